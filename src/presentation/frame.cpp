@@ -1,0 +1,95 @@
+#include "presentation/frame.h"
+
+#include <allegro.h>
+
+#include "common/grid.h"
+#include "players/player.h"
+#include "presentation/field_image.h"
+#include "presentation/scoreboard.h"
+#include "shell/assets.h"
+#include "world/block.h"
+#include "world/field.h"
+
+// One walk cycle runs over this many pixels of x.
+static constexpr int WALK_CYCLE = 24;
+// The tumble blinks: it is hidden in every second quarter of a turn.
+static constexpr int TURN = 256;
+static constexpr int QUARTER_TURN = 64;
+
+int camera_for(float y1, float y2)
+{
+    int camera = CAMERA_LOWEST;
+    const int centred = static_cast<int>((y1 + y2) * 0.5 + CAMERA_LEAD);
+    if (centred > camera)
+        camera = centred;
+    if (camera >= CAMERA_HIGHEST)
+        camera = CAMERA_HIGHEST;
+    return camera;
+}
+
+int walk_frame(float x)
+{
+    int r = static_cast<int>(x) % WALK_CYCLE;
+    if (r < 0)
+        r += WALK_CYCLE;
+    int f = r / 2;
+    if (f >= WALK_FRAMES)
+        f = 2 * WALK_FRAMES - 1 - f;
+    return f;
+}
+
+static int sprite_x(float x) { return static_cast<int>(FIELD_LEFT + x); }
+static int sprite_y(float y) { return static_cast<int>(TOP_ROW_Y - y); }
+
+static void draw_moving_blocks()
+{
+    for (std::size_t i = 0; i < block_list.size(); ++i) {
+        Block& block = block_list[i];
+        if (block.state == Resting)
+            continue;
+        block.step_block();
+        draw_sprite(world_bitmap, tile_sprites[block.type], sprite_x(block.pos.x), sprite_y(block.pos.y));
+    }
+}
+
+static void draw_player(const Player& player, int index)
+{
+    const int sx = sprite_x(player.pos.x);
+    const int sy = sprite_y(player.pos.y);
+    const int first = ACTORS_PER_PLAYER * index;
+    if (player.is_normal()) {
+        BITMAP* body = actor_sprites[first + (player.carrying ? ACTOR_CARRYING : ACTOR_BODY)];
+        BITMAP* legs = actor_sprites[ACTOR_WALK_FIRST + walk_frame(player.pos.x)];
+        if (player.facing == -1) {
+            draw_sprite(world_bitmap, body, sx, sy);
+            draw_sprite(world_bitmap, legs, sx, sy);
+        } else {
+            draw_sprite_h_flip(world_bitmap, body, sx, sy);
+            draw_sprite_h_flip(world_bitmap, legs, sx, sy);
+        }
+    } else {
+        const int angle = player.spin % TURN;
+        if ((angle / QUARTER_TURN) % 2 == 0)
+            rotate_sprite(world_bitmap, actor_sprites[first + ACTOR_BODY], sx, sy, itofix(angle));
+    }
+    draw_sprite(world_bitmap, actor_sprites[first + ACTOR_CURSOR], FIELD_LEFT + TILE_SIZE * player.target.col,
+                TOP_ROW_Y - TILE_SIZE * player.target.row);
+}
+
+void draw_frame()
+{
+    Field& field = *game_field;
+    field.camera = camera_for(players[0]->pos.y, players[1]->pos.y);
+    if (field.dirty) {
+        draw_field_bitmap();
+        field.dirty = false;
+    }
+    blit(field_bitmap, world_bitmap, 0, 0, FIELD_LEFT, 0, FIELD_WIDTH, WORLD_HEIGHT);
+    draw_moving_blocks();
+    for (int i = 0; i < PLAYER_COUNT; ++i)
+        draw_player(*players[i], i);
+    const int shake = field.shake_timer > 0 ? static_cast<int>(field.shake_offset) : 0;
+    const int view_top = WORLD_HEIGHT - field.camera;
+    draw_doors(world_bitmap, FIELD_LEFT, view_top);
+    blit(world_bitmap, screen, 0, view_top + shake, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT + 10);
+}

@@ -1,0 +1,147 @@
+#include "shell/screens.h"
+
+#include <allegro.h>
+
+#include "common/grid.h"
+#include "presentation/field_image.h"
+#include "presentation/frame.h"
+#include "presentation/scoreboard.h"
+#include "shell/assets.h"
+#include "shell/timing.h"
+#include "world/round.h"
+#include "world/tick.h"
+
+ScreenState screen_state = Title;
+bool round_over = false;
+ScreenPollHook screen_poll_hook = nullptr;
+
+// The door screens show the bottom 480 rows of the world bitmap.
+static constexpr int BOTTOM_VIEW_Y = WORLD_HEIGHT - SCREEN_HEIGHT;   // 390
+// Stage of the Enter detector at which the title ends.
+static constexpr int ENTER_RELEASED = 3;
+
+static void reset_counters()
+{
+    tick_counter = 0;
+    settle_counter = 0;
+}
+
+static void poll_once()
+{
+    if (screen_poll_hook)
+        screen_poll_hook();
+}
+
+// Spins until a timer tick is pending, then consumes it.
+static void wait_for_tick()
+{
+    while (tick_counter <= 0)
+        poll_once();
+    --tick_counter;
+}
+
+// Moves on a stage per step: Enter seen up, then down, then up again.
+static int advance_enter_detector(int stage)
+{
+    const bool down = key[KEY_ENTER] != 0;
+    switch (stage) {
+    case 0: return down ? 0 : 1;
+    case 1: return down ? 2 : 1;
+    case 2: return down ? 2 : 3;
+    default: return stage;
+    }
+}
+
+static void run_title()
+{
+    reset_counters();
+    int stage = 0;
+    draw_scoreboard();
+    textprintf_ex(panel_bitmap, font, 20, 465, makecol(255, 0, 0), -1, "V 0.5");
+    textprintf_centre_ex(panel_bitmap, font, 320, 400, makecol(255, 255, 255), -1, "Press [Enter] To Play");
+    while (stage != ENTER_RELEASED) {
+        wait_for_tick();
+        blit(panel_bitmap, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+        stage = advance_enter_detector(stage);
+        clear_keybuf();
+    }
+    screen_state = Opening;
+}
+
+// One step of a door animation over the bare grid at the bottom of the shaft.
+static void show_doors(int width)
+{
+    blit(field_bitmap, world_bitmap, 0, 0, FIELD_LEFT, 0, FIELD_WIDTH, field_bitmap->h);
+    draw_doors(world_bitmap, width, BOTTOM_VIEW_Y);
+    blit(world_bitmap, screen, 0, BOTTOM_VIEW_Y, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT + 10);
+}
+
+static void run_opening()
+{
+    draw_scoreboard();
+    start_round();
+    draw_field_bitmap();
+    reset_counters();
+    int width = DOORS_CLOSED;
+    while (width > DOORS_OPEN) {
+        wait_for_tick();
+        width -= DOOR_STEP;
+        show_doors(width);
+    }
+    screen_state = Playing;
+}
+
+static void run_closing()
+{
+    draw_scoreboard();
+    reset_counters();
+    int width = DOORS_OPEN;
+    while (width < DOORS_CLOSED) {
+        wait_for_tick();
+        width += DOOR_STEP;
+        show_doors(width);
+    }
+    screen_state = Title;
+}
+
+// Plays until the round is decided (false) or a quit is requested (true).
+static bool run_playing()
+{
+    draw_field_bitmap();
+    round_over = false;
+    draw_frame();
+    reset_counters();
+    for (;;) {
+        while (tick_counter > 0 && !round_over) {
+            if (quit_requested)
+                return true;
+            update_world();
+            --tick_counter;
+            draw_frame();
+        }
+        if (quit_requested)
+            return true;
+        if (round_over) {
+            screen_state = Closing;
+            return false;
+        }
+        poll_once();
+    }
+}
+
+void run_screens()
+{
+    for (;;) {
+        switch (screen_state) {
+        case Title: run_title(); break;
+        case Opening: run_opening(); break;
+        case Playing:
+            if (run_playing())
+                return;
+            break;
+        case Closing: run_closing(); break;
+        }
+        if (quit_requested)
+            return;
+    }
+}

@@ -1,0 +1,28 @@
+#ifndef SHELL_SCREENS_H
+#define SHELL_SCREENS_H
+
+enum ScreenState : int {
+    Title = 0,     // scoreboard, waits for a press and release of Enter
+    Opening = 1,   // a new round; the doors slide open
+    Playing = 2,
+    Closing = 3,   // the doors slide shut
+};
+
+// Door widths, pixels: closed, the side panels during play, and the slide
+// per step.
+constexpr int DOORS_CLOSED = 320;
+constexpr int DOORS_OPEN = 102;
+constexpr int DOOR_STEP = 6;
+
+extern ScreenState screen_state;   // the screen that runs next
+extern bool round_over;            // the current round has been decided
+
+// Runs screens, starting with screen_state, until a quit is requested.
+void run_screens();
+
+// Called at every poll of a screen loop while it waits for a tick; null in
+// the game. Lets a test play the timer and the keyboard.
+using ScreenPollHook = void (*)();
+extern ScreenPollHook screen_poll_hook;
+
+#endif

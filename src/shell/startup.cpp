@@ -1,0 +1,44 @@
+#include "shell/startup.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "common/grid.h"
+#include "shell/assets.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+
+static constexpr int COLOUR_DEPTH = 16;
+
+int main_program()
+{
+    // Without a system driver (no display to talk to) the devices below
+    // cannot be installed at all, and there is no mode to set.
+    if (allegro_init() != 0) {
+        allegro_message("Unable to set gfx mode");
+        return 1;
+    }
+    install_keyboard();
+    install_timer();
+    srand(static_cast<unsigned>(time(nullptr)));
+    install_int_ex(ticker, BPS_TO_TIMER(TICKS_PER_SECOND));
+    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
+    set_close_button_callback(on_close_button);
+    set_color_depth(COLOUR_DEPTH);
+    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+        allegro_message("Unable to set gfx mode");
+        return 1;
+    }
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
+        allegro_message("Error initialising joystick\n%s\n", allegro_error);
+        return 1;
+    }
+    if (!load_assets())
+        return 1;
+    run_screens();
+    free_assets();
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "world/tick.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+
+#include "players/player.h"
+#include "presentation/field_image.h"
+#include "presentation/playback.h"
+#include "shell/assets.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "world/block.h"
+#include "world/field.h"
+#include "world/round.h"
+#include "world/settle.h"
+
+// Screen offsets of the quake shake: -SHAKE_RANGE / 2 .. SHAKE_RANGE / 2 - 1.
+static constexpr int SHAKE_RANGE = 60;
+// A new offset is drawn whenever the truncated timer is a multiple of this.
+static constexpr int SHAKE_PERIOD = 10;
+// A block hits a player when their corners are this close, pixels.
+static constexpr float HIT_REACH_Y = 29.0f;
+static constexpr float HIT_REACH_X = 24.0f;
+
+static void read_quit_key()
+{
+    if (key[KEY_ESC])
+        quit_requested = true;
+}
+
+// The item in the cell beside the player's target, at the height of its body.
+static void touch_quake_item(Player& player, Player& opponent)
+{
+    const int col = player.target.col - player.facing;
+    const int row = player.cell.row + 1;
+    if (!inside_grid(col, row) || game_field->at(col, row).item != QuakeItem)
+        return;
+    game_field->at(col, row).item = NO_ITEM;
+    game_field->mark_dirty();
+    opponent.knock_down();
+    game_field->trigger_quake();
+    play_game_sample(quake_sample);
+}
+
+static void apply_lose_rule(const Player& player, Player& opponent)
+{
+    const bool dropped_out = game_field->camera - player.pos.y > LOSE_DISTANCE || player.cell.row < 0;
+    if (dropped_out && !round_over) {
+        opponent.wins += 1;
+        round_over = true;
+    }
+}
+
+static void apply_win_rule(Player& player)
+{
+    if (player.cell.row >= GOAL_ROW && !round_over) {
+        player.wins += 1;
+        round_over = true;
+    }
+}
+
+static void count_down_shake()
+{
+    Field& field = *game_field;
+    if (field.shake_timer <= 0)
+        return;
+    if (static_cast<int>(field.shake_timer) % SHAKE_PERIOD == 0)
+        field.shake_offset = static_cast<float>(rand() % SHAKE_RANGE - SHAKE_RANGE / 2);
+    field.shake_timer -= 1.0f;
+}
+
+static void play_jump_sound(Player& player)
+{
+    if (!player.jump_sound_pending)
+        return;
+    player.jump_sound_pending = false;
+    play_game_sample(jump_sample);
+}
+
+// The round rules read cell.row from the control steps, before the move,
+// and pos from after it.
+static void player_pass(Player& player, Player& opponent)
+{
+    if (round_over)
+        return;
+    player.control_step();
+    player.move_step();
+    touch_quake_item(player, opponent);
+    apply_lose_rule(player, opponent);   // before the win rule: a pass that loses cannot win
+    apply_win_rule(player);
+    count_down_shake();
+    play_jump_sound(player);
+}
+
+static bool block_hits(const Block& block, const Player& player)
+{
+    return block.pos.y - HIT_REACH_Y <= player.pos.y && player.pos.y - HIT_REACH_Y <= block.pos.y
+        && block.pos.x - TILE_SIZE <= player.pos.x - (TILE_SIZE - HIT_REACH_X)
+        && player.pos.x - TILE_SIZE + (TILE_SIZE - HIT_REACH_X) <= block.pos.x;
+}
+
+// Steps every block, newest first; rested ones leave the list in place.
+static void block_pass()
+{
+    std::size_t i = 0;
+    while (i < block_list.size()) {
+        Block& block = block_list[i];
+        block.step_block();
+        if (block.state == Resting) {
+            block_list.erase(i);
+            continue;
+        }
+        for (Player* player : players)
+            if (block_hits(block, *player))
+                player->knock_down();
+        ++i;
+    }
+}
+
+// Paced by elapsed timer ticks, not by world ticks.
+static void settle_step()
+{
+    if (settle_counter < SETTLE_PERIOD)
+        return;
+    if (settle_field())
+        draw_field_bitmap();   // the cells just emptied and reserved show this tick
+    settle_counter = 0;
+}
+
+void update_world()
+{
+    read_quit_key();
+    poll_joystick();   // both control steps of this tick see one joystick state
+    player_pass(*players[0], *players[1]);
+    player_pass(*players[1], *players[0]);
+    block_pass();
+    settle_step();
+}
