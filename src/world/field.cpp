@@ -1,6 +1,6 @@
 #include "world/field.h"
 
-#include <cstdlib>
+#include "common/random.h"
 
 Field* game_field = nullptr;
 
@@ -40,20 +40,20 @@ static CellType generate_cell(int row)
     CellType type = Empty;
     switch (row % 4) {
     case 0:
-        if (rand() % 8 == 0) type = Snow;
-        if (rand() % 10 == 0) type = Ice;
-        if (rand() % 20 == 0) type = Stone;
-        if (rand() % 20 == 0) type = Rock;
+        if (draw_random() % 8 == 0) type = Snow;
+        if (draw_random() % 10 == 0) type = Ice;
+        if (draw_random() % 20 == 0) type = Stone;
+        if (draw_random() % 20 == 0) type = Rock;
         break;
     case 1:
-        if (rand() % 7 > 1) type = Snow;
-        if (rand() % 5 > 1) type = Ledge;
+        if (draw_random() % 7 > 1) type = Snow;
+        if (draw_random() % 5 > 1) type = Ledge;
         break;
     case 2:
-        if (rand() % 7 > 1) type = Snow;
-        if (rand() % 10 == 0) type = Boulder;
-        if (rand() % 10 == 0) type = Stone;
-        if (rand() % 10 == 0) type = Ice;
+        if (draw_random() % 7 > 1) type = Snow;
+        if (draw_random() % 10 == 0) type = Boulder;
+        if (draw_random() % 10 == 0) type = Stone;
+        if (draw_random() % 10 == 0) type = Ice;
         break;
     default:
         break;
@@ -74,8 +74,8 @@ void Field::generate()
     for (int i = 0; i < QUAKE_ITEMS; ++i) {
         int col, row;
         do {
-            col = rand() % (FIELD_COLUMNS - 1) + 1;
-            row = rand() % (GENERATED_ROWS - 1) + 1;
+            col = draw_random() % (FIELD_COLUMNS - 1) + 1;
+            row = draw_random() % (GENERATED_ROWS - 1) + 1;
         } while (at(col, row).type == Rock);
         at(col, row).item = QuakeItem;
     }

@@ -1,6 +1,6 @@
 #include "world/settle.h"
 
-#include <cstdlib>
+#include "common/random.h"
 
 #include "world/block.h"
 #include "world/field.h"
@@ -18,7 +18,7 @@ static CellType type_at(int col, int row) { return game_field->at(col, row).type
 static Side choose_side(bool left_open, bool right_open)
 {
     if (left_open && right_open)
-        return rand() % 100 < 50 ? Side::Right : Side::Left;
+        return draw_random() % 100 < 50 ? Side::Right : Side::Left;
     if (left_open)
         return Side::Left;
     if (right_open)

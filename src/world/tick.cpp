@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
+#include "common/random.h"
 
 #include "players/player.h"
 #include "presentation/field_image.h"
@@ -66,7 +66,7 @@ static void count_down_shake()
     if (field.shake_timer <= 0)
         return;
     if (static_cast<int>(field.shake_timer) % SHAKE_PERIOD == 0)
-        field.shake_offset = static_cast<float>(rand() % SHAKE_RANGE - SHAKE_RANGE / 2);
+        field.shake_offset = static_cast<float>(draw_random() % SHAKE_RANGE - SHAKE_RANGE / 2);
     field.shake_timer -= 1.0f;
 }
 

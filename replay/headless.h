@@ -1,0 +1,53 @@
+#ifndef REPLAY_HEADLESS_H
+#define REPLAY_HEADLESS_H
+
+// The game without a display, tick by tick exactly as the play screen runs
+// it, for replays, soaks and tests. Needs the library installed without a
+// system driver, colour depth 16, and gfx/ and sfx/ in the working directory.
+
+// The six inputs of one player in one tick.
+struct PadInput {
+    bool up = false;
+    bool down = false;
+    bool left = false;
+    bool right = false;
+    bool jump = false;
+    bool action = false;
+};
+
+// What both players (player 1 on joy[0], player 2 on key[]) and Esc do in
+// one tick.
+struct TickInput {
+    PadInput p1;
+    PadInput p2;
+    bool esc = false;
+};
+
+class HeadlessGame {
+public:
+    // srand(seed), a memory bitmap as the screen, then the game's own
+    // load_assets. ok() tells whether that worked.
+    explicit HeadlessGame(unsigned seed);
+    virtual ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    bool ok() const { return loaded; }
+
+    // What the opening and play screens do before a round's first tick:
+    // start_round, the grid image, the first frame, counters zeroed.
+    void begin_round();
+    // One timer tick of play: the input is applied, the timer adds to both
+    // counters, then one update_world and one draw_frame.
+    void tick(const TickInput& input);
+    // The round has been decided, or Esc was seen.
+    bool round_done() const;
+
+private:
+    bool loaded = false;
+};
+
+// Sets key[] and joy[0] from an input.
+void apply_input(const TickInput& input);
+
+#endif

@@ -1,0 +1,177 @@
+#include "support/fixtures.h"
+
+#include <cstring>
+
+#include "presentation/playback.h"
+#include "presentation/sound_bank.h"
+#include "shell/assets.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+
+static const char CELL_CHARS[] = ".sBSRILX=";
+
+CellType cell_type_of(char c)
+{
+    const char* found = strchr(CELL_CHARS, c);
+    if (!found || c == '\0')
+        ADD_FAILURE() << "no cell type for '" << c << "'";
+    return found ? static_cast<CellType>(found - CELL_CHARS) : Empty;
+}
+
+char cell_char(CellType type)
+{
+    return type >= 0 && type < CELL_TYPE_COUNT ? CELL_CHARS[type] : '?';
+}
+
+void paint(int left_col, int bottom_row, std::initializer_list<const char*> lines)
+{
+    int row = bottom_row + static_cast<int>(lines.size()) - 1;
+    for (const char* line : lines) {
+        for (int i = 0; line[i]; ++i)
+            if (line[i] != ' ')
+                game_field->at(left_col + i, row).type = cell_type_of(line[i]);
+        --row;
+    }
+}
+
+std::string row_text(int row)
+{
+    std::string text;
+    for (int col = 0; col < FIELD_COLUMNS; ++col)
+        text += cell_char(game_field->at(col, row).type);
+    return text;
+}
+
+static std::vector<const SAMPLE*> played;
+
+static void record(const SAMPLE* sample) { played.push_back(sample); }
+
+SoundLog::SoundLog()
+{
+    played.clear();
+    sample_listener = record;
+}
+
+SoundLog::~SoundLog() { sample_listener = nullptr; }
+
+void SoundLog::clear() { played.clear(); }
+
+std::vector<std::string> SoundLog::names() const
+{
+    static const char* const BANK_NAMES[SOUND_SLOTS] = {"shovel", "ice", "snow", "roll", "rock"};
+    std::vector<std::string> result;
+    for (const SAMPLE* sample : played) {
+        std::string name = "?";
+        for (int id = 0; id < SOUND_SLOTS; ++id)
+            if (sample && sound_bank && sample == sound_bank->sample(static_cast<SoundId>(id)))
+                name = BANK_NAMES[id];
+        if (sample && sample == jump_sample)
+            name = "jump";
+        if (sample && sample == quake_sample)
+            name = "quake";
+        result.push_back(name);
+    }
+    return result;
+}
+
+static BITMAP* flat_picture(int size, int colour)
+{
+    BITMAP* picture = create_bitmap(size, size);
+    clear_to_color(picture, colour);
+    putpixel(picture, 0, 0, bitmap_mask_color(picture));
+    return picture;
+}
+
+int tile_colour(int type) { return makecol(10 + 20 * type, 200, 30); }
+int backdrop_colour() { return makecol(40, 40, 40); }
+int actor_colour(int entry) { return makecol(200, 10 + 15 * entry, 90); }
+int item_colour(int value) { return makecol(250, 250, 10 * value); }
+
+static BITMAP* saved_screen = nullptr;
+
+TestPictures::TestPictures()
+{
+    for (int k = 0; k < TILE_SPRITES; ++k)
+        tile_sprites[k] = flat_picture(TILE_SIZE, tile_colour(k));
+    backdrop_sprite = flat_picture(BACKDROP_SIZE, backdrop_colour());
+    for (int k = 0; k < ACTOR_SPRITES; ++k)
+        actor_sprites[k] = flat_picture(TILE_SIZE, actor_colour(k));
+    for (int k = 0; k < ITEM_SPRITES; ++k)
+        item_sprites[k] = flat_picture(TILE_SIZE, item_colour(k + 1));
+    world_bitmap = create_bitmap(SCREEN_WIDTH, WORLD_HEIGHT);
+    field_bitmap = create_bitmap(SCREEN_WIDTH, WORLD_HEIGHT);
+    panel_bitmap = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    clear_bitmap(world_bitmap);
+    clear_bitmap(field_bitmap);
+    clear_bitmap(panel_bitmap);
+    saved_screen = screen;
+    screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    clear_bitmap(screen);
+}
+
+static void destroy_all(BITMAP** table, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        destroy_bitmap(table[k]);
+        table[k] = nullptr;
+    }
+}
+
+TestPictures::~TestPictures()
+{
+    destroy_all(tile_sprites, TILE_SPRITES);
+    destroy_all(&backdrop_sprite, 1);
+    destroy_all(actor_sprites, ACTOR_SPRITES);
+    destroy_all(item_sprites, ITEM_SPRITES);
+    destroy_all(&world_bitmap, 1);
+    destroy_all(&field_bitmap, 1);
+    destroy_all(&panel_bitmap, 1);
+    destroy_bitmap(screen);
+    screen = saved_screen;
+}
+
+void WorldTest::clear_blocks()
+{
+    while (block_list.size() > 0)
+        block_list.erase(0);
+}
+
+void WorldTest::release_inputs()
+{
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    memset(&joy[0], 0, sizeof(joy[0]));
+}
+
+void WorldTest::SetUp()
+{
+    game_field = new Field();
+    game_field->clear_cells();
+    game_field->dirty = false;
+    sound_bank = SoundBank::instance();
+    players[0] = new Player();
+    players[0]->controller = Joystick;
+    players[1] = new Player();
+    jump_sample = create_sample(16, 0, 22050, 16);
+    quake_sample = create_sample(16, 0, 22050, 16);
+    clear_blocks();
+    release_inputs();
+    tick_counter = 0;
+    settle_counter = 0;
+    quit_requested = false;
+    round_over = false;
+}
+
+void WorldTest::TearDown()
+{
+    clear_blocks();
+    release_inputs();
+    delete players[0];
+    delete players[1];
+    players[0] = players[1] = nullptr;
+    delete game_field;
+    game_field = nullptr;
+    destroy_sample(jump_sample);
+    destroy_sample(quake_sample);
+    jump_sample = quake_sample = nullptr;
+}

@@ -1,0 +1,69 @@
+#ifndef TESTS_SUPPORT_FIXTURES_H
+#define TESTS_SUPPORT_FIXTURES_H
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "players/player.h"
+#include "world/block.h"
+#include "world/field.h"
+
+// The cell types as one character each, for grids drawn in tests:
+// '.' Empty, 's' Snow, 'B' Boulder, 'S' Stone, 'R' Rock, 'I' Ice,
+// 'L' LooseSnow, 'X' Reserved, '=' Ledge.
+CellType cell_type_of(char c);
+char cell_char(CellType type);
+
+// Sets cells from a picture: lines top to bottom, the last line lying on
+// `bottom_row`, the first character of every line in column `left_col`.
+// A space leaves the cell as it is.
+void paint(int left_col, int bottom_row, std::initializer_list<const char*> lines);
+
+// One row of the grid as characters, column 0 first.
+std::string row_text(int row);
+
+// Every sample the game starts, in order, named "shovel", "ice", "snow",
+// "roll", "rock", "jump", "quake" (or "?" for an unknown one).
+class SoundLog {
+public:
+    SoundLog();
+    ~SoundLog();
+    std::vector<std::string> names() const;
+    void clear();
+};
+
+// Synthetic pictures in every sprite table, each a distinct flat colour
+// with a transparent (magenta) top-left corner pixel, and the three
+// off-screen bitmaps plus a memory stand-in for the screen, all cleared
+// to black. Colours are read back with sprite_colour().
+class TestPictures {
+public:
+    TestPictures();
+    ~TestPictures();
+};
+int tile_colour(int type);
+int backdrop_colour();
+int actor_colour(int entry);
+int item_colour(int value);
+
+// A field cleared to Empty, two players, the sound bank and an empty
+// block list; optionally the test pictures. Restores the globals after.
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Player& p1() { return *players[0]; }
+    Player& p2() { return *players[1]; }
+    Cell& at(int col, int row) { return game_field->at(col, row); }
+    // Removes every block from block_list.
+    static void clear_blocks();
+    // Releases every key and joystick input.
+    static void release_inputs();
+};
+
+#endif
