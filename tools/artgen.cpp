@@ -1,0 +1,534 @@
+// artgen: makes the game's picture sheet and sound effects from text sources.
+//
+//   artgen <output-dir> [<source-dir>]
+//
+// reads <source-dir>/art/*.txt (pixel art, one character per pixel) and
+// <source-dir>/sfx/sounds.txt (synthesis recipes) and writes
+// <output-dir>/gfx/gfx.bmp and <output-dir>/sfx/<name>.wav. The output is the
+// same, byte for byte, on every run.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef ARTGEN_SOURCE_DIR
+#define ARTGEN_SOURCE_DIR "tools"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw std::runtime_error(where + ": " + what);
+}
+
+std::string trim(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string> words(const std::string& s)
+{
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+std::vector<std::string> read_lines(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        fail(path.string(), "cannot be read");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        fail(path.string(), "cannot be written");
+}
+
+void put16(std::vector<uint8_t>& b, uint32_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    put16(b, v & 0xffff);
+    put16(b, v >> 16);
+}
+
+// ---------------------------------------------------------------- pictures
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+constexpr Rgb MASK = {255, 0, 255};
+
+// Where each kind of picture goes on the sheet: entry k of a strip has its
+// top-left corner at (left + pitch * k, top).
+struct Strip {
+    const char* name;
+    int left, top, size, count;
+};
+constexpr int PITCH = 30;
+constexpr int SHEET_W = 450, SHEET_H = 132;
+constexpr Strip STRIPS[] = {
+    {"tile", 1, 1, 29, 14},
+    {"actor", 1, 31, 29, 15},
+    {"backdrop", 1, 61, 39, 1},
+    {"item", 1, 103, 29, 14},
+};
+
+// A colour that the game's 16-bit (5-6-5) screen would turn into the mask
+// colour, and so show as a hole.
+bool looks_like_mask(Rgb c)
+{
+    return (c.r >> 3) == 31 && (c.g >> 2) == 0 && (c.b >> 3) == 31;
+}
+
+Rgb parse_colour(const std::string& where, const std::string& text)
+{
+    if (text == "transparent")
+        return MASK;
+    if (text.size() != 7 || text[0] != '#' || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        fail(where, "colour '" + text + "' is not #rrggbb or 'transparent'");
+    const unsigned long v = std::stoul(text.substr(1), nullptr, 16);
+    const Rgb c = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    if (looks_like_mask(c))
+        fail(where, "colour " + text + " would show as transparent in 16-bit colour");
+    return c;
+}
+
+// An art file: a palette block, then pictures, each a header line
+// "<strip> <index> [words...]" followed by as many rows as the picture is
+// high. Lines starting with '#' and blank lines between pictures are comments.
+void read_art_file(const fs::path& path, std::vector<Rgb>& sheet, std::map<std::string, std::vector<bool>>& placed)
+{
+    const std::vector<std::string> lines = read_lines(path);
+    std::map<char, Rgb> palette;
+    std::size_t i = 0;
+    auto where = [&](std::size_t line) { return path.string() + ":" + std::to_string(line + 1); };
+    auto skip_comments = [&] {
+        while (i < lines.size() && (trim(lines[i]).empty() || lines[i][0] == '#'))
+            ++i;
+    };
+
+    skip_comments();
+    if (i >= lines.size() || trim(lines[i]) != "palette")
+        fail(where(i), "expected 'palette'");
+    for (++i;; ++i) {
+        if (i >= lines.size())
+            fail(where(i), "palette has no 'end'");
+        const std::string line = trim(lines[i]);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line == "end")
+            break;
+        const std::vector<std::string> w = words(line);
+        if (w.size() < 2 || w[0].size() != 1)
+            fail(where(i), "expected '<character> <#rrggbb|transparent> [name]'");
+        if (palette.count(w[0][0]))
+            fail(where(i), "character '" + w[0] + "' defined twice");
+        palette[w[0][0]] = parse_colour(where(i), w[1]);
+    }
+    ++i;
+
+    for (skip_comments(); i < lines.size(); skip_comments()) {
+        const std::vector<std::string> w = words(lines[i]);
+        const Strip* strip = nullptr;
+        for (const Strip& s : STRIPS)
+            if (w.size() >= 2 && w[0] == s.name)
+                strip = &s;
+        if (!strip)
+            fail(where(i), "expected '<tile|actor|backdrop|item> <index> [name]'");
+        const int index = std::atoi(w[1].c_str());
+        if (w[1].find_first_not_of("0123456789") != std::string::npos || index >= strip->count)
+            fail(where(i), "no " + w[0] + " entry '" + w[1] + "'");
+        std::vector<bool>& done = placed[strip->name];
+        done.resize(strip->count);
+        if (done[index])
+            fail(where(i), w[0] + " " + w[1] + " is drawn twice");
+        done[index] = true;
+        const int left = strip->left + PITCH * index;
+        for (int y = 0; y < strip->size; ++y) {
+            ++i;
+            if (i >= lines.size())
+                fail(where(i), "picture ends early");
+            const std::string& row = lines[i];
+            if (int(row.size()) != strip->size)
+                fail(where(i), "row is " + std::to_string(row.size()) + " characters, not " + std::to_string(strip->size));
+            for (int x = 0; x < strip->size; ++x) {
+                const auto found = palette.find(row[x]);
+                if (found == palette.end())
+                    fail(where(i), std::string("character '") + row[x] + "' is not in the palette");
+                sheet[std::size_t(strip->top + y) * SHEET_W + std::size_t(left + x)] = found->second;
+            }
+        }
+        ++i;
+    }
+}
+
+std::vector<uint8_t> encode_bmp(const std::vector<Rgb>& pixels, int w, int h)
+{
+    const uint32_t row_bytes = (uint32_t(w) * 3 + 3) / 4 * 4;
+    const uint32_t data_bytes = row_bytes * uint32_t(h);
+    std::vector<uint8_t> b;
+    b.push_back('B');
+    b.push_back('M');
+    put32(b, 14 + 40 + data_bytes);
+    put32(b, 0);
+    put32(b, 14 + 40);
+    put32(b, 40);            // BITMAPINFOHEADER
+    put32(b, uint32_t(w));
+    put32(b, uint32_t(h));   // positive: rows run bottom-up
+    put16(b, 1);
+    put16(b, 24);
+    put32(b, 0);             // no compression
+    put32(b, data_bytes);
+    put32(b, 2835);          // 72 dpi
+    put32(b, 2835);
+    put32(b, 0);
+    put32(b, 0);
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            b.push_back(c.b);
+            b.push_back(c.g);
+            b.push_back(c.r);
+        }
+        for (uint32_t pad = uint32_t(w) * 3; pad < row_bytes; ++pad)
+            b.push_back(0);
+    }
+    return b;
+}
+
+void make_sheet(const fs::path& src, const fs::path& out)
+{
+    std::vector<Rgb> sheet(std::size_t(SHEET_W) * SHEET_H, MASK);
+    std::map<std::string, std::vector<bool>> placed;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(src / "art"))
+        if (entry.path().extension() == ".txt")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files)
+        read_art_file(f, sheet, placed);
+    for (const Strip& s : STRIPS) {
+        std::vector<bool>& done = placed[s.name];
+        done.resize(s.count);
+        for (int k = 0; k < s.count; ++k)
+            if (!done[k])
+                fail((src / "art").string(), std::string("no picture for ") + s.name + " " + std::to_string(k));
+    }
+    write_file(out, encode_bmp(sheet, SHEET_W, SHEET_H));
+}
+
+// ------------------------------------------------------------------ sounds
+
+constexpr int RATE = 22050;
+constexpr double TAU = 6.283185307179586;
+
+// xorshift64*: the same noise on every machine.
+struct Noise {
+    uint64_t state;
+    explicit Noise(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    uint64_t next()
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1Dull;
+    }
+    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }   // [0, 1)
+    double signed_unit() { return unit() * 2.0 - 1.0; }                          // [-1, 1)
+};
+
+// A value that may glide from one end of a layer to the other: "440" or "440..110".
+struct Glide {
+    double from = 0, to = 0;
+    double at(double u) const
+    {
+        if (from <= 0 || to <= 0 || from == to)
+            return from + (to - from) * u;
+        return from * std::pow(to / from, u);   // even steps in pitch
+    }
+};
+
+struct Layer {
+    std::string wave = "sine";     // sine, triangle, square, saw, noise, crackle
+    double at = 0, length = 0;     // seconds
+    Glide hz = {440, 440};
+    double attack = 0.002;         // seconds of linear rise
+    double decay = 0;              // time constant of the fall after the attack; 0 holds
+    double release = 0.01;         // linear fade at the end
+    double gain = 1;
+    Glide lowpass, highpass;       // cutoffs in Hz; 0 leaves the layer unfiltered
+    double wobble_hz = 0, wobble_depth = 0;
+    double density = 400;          // crackle: grains per second
+    double grain = 0.003;          // crackle: grain time constant, seconds
+    uint64_t seed = 1;
+};
+
+struct Sound {
+    std::string name;
+    double length = 0;
+    double peak_db = -3;
+    std::vector<Layer> layers;
+};
+
+double number(const std::string& where, const std::string& key, const std::string& text)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !std::isfinite(v))
+        fail(where, key + "=" + text + " is not a number");
+    return v;
+}
+
+Glide glide(const std::string& where, const std::string& key, const std::string& text)
+{
+    const auto dots = text.find("..");
+    if (dots == std::string::npos) {
+        const double v = number(where, key, text);
+        return {v, v};
+    }
+    return {number(where, key, text.substr(0, dots)), number(where, key, text.substr(dots + 2))};
+}
+
+// sounds.txt: "sound <name> <seconds> [peak=<dB>]" lines, each followed by
+// "layer key=value..." lines that are mixed to make it.
+std::vector<Sound> read_recipes(const fs::path& path)
+{
+    const std::vector<std::string> lines = read_lines(path);
+    std::vector<Sound> sounds;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string where = path.string() + ":" + std::to_string(i + 1);
+        const std::string line = trim(lines[i]);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> w = words(line);
+        if (w[0] == "sound") {
+            if (w.size() < 3)
+                fail(where, "expected 'sound <name> <seconds> [peak=<dB>]'");
+            Sound s;
+            s.name = w[1];
+            if (s.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+                fail(where, "sound name '" + s.name + "' is not lower-case letters, digits and '_'");
+            s.length = number(where, "length", w[2]);
+            if (s.length <= 0 || s.length > 10)
+                fail(where, "length must be between 0 and 10 seconds");
+            for (std::size_t k = 3; k < w.size(); ++k) {
+                if (w[k].rfind("peak=", 0) != 0)
+                    fail(where, "unknown setting '" + w[k] + "'");
+                s.peak_db = number(where, "peak", w[k].substr(5));
+                if (s.peak_db > -0.1)
+                    fail(where, "peak must stay below full scale");
+            }
+            sounds.push_back(s);
+            continue;
+        }
+        if (w[0] != "layer")
+            fail(where, "expected 'sound' or 'layer'");
+        if (sounds.empty())
+            fail(where, "layer before any sound");
+        Layer l;
+        l.seed = sounds.back().layers.size() + 1;
+        for (std::size_t k = 1; k < w.size(); ++k) {
+            const auto eq = w[k].find('=');
+            if (eq == std::string::npos)
+                fail(where, "expected key=value, not '" + w[k] + "'");
+            const std::string key = w[k].substr(0, eq), value = w[k].substr(eq + 1);
+            if (key == "wave") {
+                if (value != "sine" && value != "triangle" && value != "square" && value != "saw"
+                    && value != "noise" && value != "crackle")
+                    fail(where, "unknown wave '" + value + "'");
+                l.wave = value;
+            } else if (key == "at") l.at = number(where, key, value);
+            else if (key == "for") l.length = number(where, key, value);
+            else if (key == "hz") l.hz = glide(where, key, value);
+            else if (key == "attack") l.attack = number(where, key, value);
+            else if (key == "decay") l.decay = number(where, key, value);
+            else if (key == "release") l.release = number(where, key, value);
+            else if (key == "gain") l.gain = number(where, key, value);
+            else if (key == "lowpass") l.lowpass = glide(where, key, value);
+            else if (key == "highpass") l.highpass = glide(where, key, value);
+            else if (key == "density") l.density = number(where, key, value);
+            else if (key == "grain") l.grain = number(where, key, value);
+            else if (key == "seed") l.seed = uint64_t(number(where, key, value));
+            else if (key == "wobble") {
+                const auto colon = value.find(':');
+                if (colon == std::string::npos)
+                    fail(where, "wobble is '<hz>:<depth>'");
+                l.wobble_hz = number(where, key, value.substr(0, colon));
+                l.wobble_depth = number(where, key, value.substr(colon + 1));
+            } else
+                fail(where, "unknown key '" + key + "'");
+        }
+        if (l.length <= 0)
+            fail(where, "layer needs for=<seconds>");
+        if (l.at < 0 || l.at + l.length > sounds.back().length + 1e-9)
+            fail(where, "layer runs outside its sound");
+        sounds.back().layers.push_back(l);
+    }
+    return sounds;
+}
+
+// One-pole filter coefficient for a cutoff frequency.
+double pole(double hz)
+{
+    return 1.0 - std::exp(-TAU * std::min(hz, RATE * 0.45) / RATE);
+}
+
+void mix_layer(const Layer& l, std::vector<double>& out)
+{
+    Noise noise(l.seed);
+    const int first = int(std::lround(l.at * RATE));
+    const int count = int(std::lround(l.length * RATE));
+    double phase = 0, low1 = 0, low2 = 0, high_in = 0, crackle = 0;
+    for (int n = 0; n < count && first + n < int(out.size()); ++n) {
+        const double t = double(n) / RATE;
+        const double u = double(n) / std::max(1, count - 1);
+        double v;
+        if (l.wave == "noise") {
+            v = noise.signed_unit();
+        } else if (l.wave == "crackle") {
+            if (noise.unit() < l.density / RATE)
+                crackle = 0.3 + 0.7 * noise.unit();
+            crackle *= std::exp(-1.0 / (l.grain * RATE));
+            v = crackle * noise.signed_unit();
+        } else {
+            phase += l.hz.at(u) / RATE;
+            phase -= std::floor(phase);
+            if (l.wave == "sine") v = std::sin(TAU * phase);
+            else if (l.wave == "triangle") v = 1.0 - 4.0 * std::fabs(phase - 0.5);
+            else if (l.wave == "square") v = phase < 0.5 ? 0.7 : -0.7;
+            else v = (2.0 * phase - 1.0) * 0.7;
+        }
+        if (l.lowpass.from > 0) {
+            const double a = pole(l.lowpass.at(u));
+            low1 += a * (v - low1);
+            low2 += a * (low1 - low2);
+            v = low2;
+        }
+        if (l.highpass.from > 0) {
+            const double a = pole(l.highpass.at(u));
+            high_in += a * (v - high_in);
+            v -= high_in;
+        }
+        double env = l.gain;
+        if (t < l.attack)
+            env *= t / l.attack;
+        else if (l.decay > 0)
+            env *= std::exp(-(t - l.attack) / l.decay);
+        const double left = l.length - t;
+        if (left < l.release)
+            env *= std::max(0.0, left / l.release);
+        if (l.wobble_depth > 0)
+            env *= 1.0 - l.wobble_depth * 0.5 * (1.0 - std::cos(TAU * l.wobble_hz * t));
+        out[std::size_t(first + n)] += v * env;
+    }
+}
+
+std::vector<uint8_t> encode_wav(const std::vector<int16_t>& samples)
+{
+    const uint32_t data_bytes = uint32_t(samples.size()) * 2;
+    std::vector<uint8_t> b;
+    for (char c : std::string("RIFF"))
+        b.push_back(uint8_t(c));
+    put32(b, 36 + data_bytes);
+    for (char c : std::string("WAVEfmt "))
+        b.push_back(uint8_t(c));
+    put32(b, 16);
+    put16(b, 1);          // PCM
+    put16(b, 1);          // mono
+    put32(b, RATE);
+    put32(b, RATE * 2);   // bytes per second
+    put16(b, 2);          // bytes per frame
+    put16(b, 16);
+    for (char c : std::string("data"))
+        b.push_back(uint8_t(c));
+    put32(b, data_bytes);
+    for (int16_t s : samples)
+        put16(b, uint16_t(s));
+    return b;
+}
+
+void make_sound(const Sound& s, const fs::path& out)
+{
+    std::vector<double> mix(std::size_t(std::lround(s.length * RATE)), 0.0);
+    for (const Layer& l : s.layers)
+        mix_layer(l, mix);
+    double peak = 0;
+    for (double v : mix)
+        peak = std::max(peak, std::fabs(v));
+    if (peak <= 0)
+        fail(s.name, "is silent");
+    const double scale = std::pow(10.0, s.peak_db / 20.0) * 32767.0 / peak;
+    std::vector<int16_t> samples;
+    samples.reserve(mix.size());
+    for (double v : mix)
+        samples.push_back(int16_t(std::lround(v * scale)));
+    write_file(out, encode_wav(samples));
+}
+
+void make_sounds(const fs::path& src, const fs::path& out_dir)
+{
+    const std::vector<Sound> sounds = read_recipes(src / "sfx" / "sounds.txt");
+    if (sounds.empty())
+        fail((src / "sfx" / "sounds.txt").string(), "defines no sound");
+    for (const Sound& s : sounds) {
+        if (s.layers.empty())
+            fail(s.name, "has no layer");
+        make_sound(s, out_dir / (s.name + ".wav"));
+    }
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s <output-dir> [<source-dir>]\n"
+                             "writes <output-dir>/gfx/gfx.bmp and <output-dir>/sfx/*.wav\n", argv[0]);
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const fs::path src = argc > 2 ? fs::path(argv[2]) : fs::path(ARTGEN_SOURCE_DIR);
+    try {
+        fs::create_directories(out / "gfx");
+        fs::create_directories(out / "sfx");
+        make_sheet(src, out / "gfx" / "gfx.bmp");
+        make_sounds(src, out / "sfx");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "artgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
