@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "common/grid.h"
+#include "presentation/sprite_cache.h"
 #include "shell/assets.h"
 #include "world/field.h"
 
@@ -11,15 +12,17 @@ static constexpr int BACKDROP_OVERHANG = (BACKDROP_SIZE - TILE_SIZE) / 2;
 // The band hides rows 27 to 29 and all of row 26 but its lowest line.
 static constexpr int BAND_BOTTOM = 114;
 
-void draw_field_bitmap()
-{
-    rectfill(field_bitmap, 0, 0, FIELD_WIDTH, WORLD_HEIGHT, makecol(255, 255, 255));
+static int tile_x(int col) { return TILE_SIZE * col; }
+static int tile_y(int row) { return TOP_ROW_Y - TILE_SIZE * row; }
 
+// Reference drawing: every picture through the library's masked blit.
+static void draw_layers_masked()
+{
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row)
             if (game_field->at(col, row).type != Snow)
-                masked_blit(backdrop_sprite, field_bitmap, 0, 0, TILE_SIZE * col - BACKDROP_OVERHANG,
-                            TOP_ROW_Y - BACKDROP_OVERHANG - TILE_SIZE * row, BACKDROP_SIZE, BACKDROP_SIZE);
+                masked_blit(backdrop_sprite, field_bitmap, 0, 0, tile_x(col) - BACKDROP_OVERHANG,
+                            tile_y(row) - BACKDROP_OVERHANG, BACKDROP_SIZE, BACKDROP_SIZE);
 
     // A second pass, so that every tile and item lies over every backdrop.
     for (int col = 0; col < FIELD_COLUMNS; ++col)
@@ -27,12 +30,52 @@ void draw_field_bitmap()
             const Cell& cell = game_field->at(col, row);
             if (cell.type == Reserved)
                 continue;
-            const int x = TILE_SIZE * col;
-            const int y = TOP_ROW_Y - TILE_SIZE * row;
-            masked_blit(tile_sprites[cell.type], field_bitmap, 0, 0, x, y, TILE_SIZE, TILE_SIZE);
+            masked_blit(tile_sprites[cell.type], field_bitmap, 0, 0, tile_x(col), tile_y(row), TILE_SIZE,
+                        TILE_SIZE);
             if (cell.item != NO_ITEM)
-                masked_blit(item_sprites[cell.item - 1], field_bitmap, 0, 0, x, y, TILE_SIZE, TILE_SIZE);
+                masked_blit(item_sprites[cell.item - 1], field_bitmap, 0, 0, tile_x(col), tile_y(row),
+                            TILE_SIZE, TILE_SIZE);
         }
+}
 
+// The same layers from the run-length forms, which copy the opaque runs and
+// skip the transparent ones, so they leave the same pixels.
+static void draw_layers_cached()
+{
+    const RLE_SPRITE* backdrop = cached_backdrop();
+    for (int col = 0; col < FIELD_COLUMNS; ++col)
+        for (int row = 0; row < FIELD_ROWS; ++row)
+            if (game_field->at(col, row).type != Snow)
+                draw_rle_sprite(field_bitmap, backdrop, tile_x(col) - BACKDROP_OVERHANG,
+                                tile_y(row) - BACKDROP_OVERHANG);
+
+    for (int col = 0; col < FIELD_COLUMNS; ++col)
+        for (int row = 0; row < FIELD_ROWS; ++row) {
+            const Cell& cell = game_field->at(col, row);
+            if (cell.type == Reserved)
+                continue;
+            draw_rle_sprite(field_bitmap, cached_tile(cell.type), tile_x(col), tile_y(row));
+            if (cell.item != NO_ITEM)
+                draw_rle_sprite(field_bitmap, cached_item(cell.item - 1), tile_x(col), tile_y(row));
+        }
+}
+
+void draw_field_bitmap()
+{
+    // The band is filled last and overwrites everything above its bottom
+    // edge, so the layers beneath it are clipped away there; the result is
+    // the same, with a tenth less drawing.
+    int clip_left, clip_top, clip_right, clip_bottom;
+    get_clip_rect(field_bitmap, &clip_left, &clip_top, &clip_right, &clip_bottom);
+    set_clip_rect(field_bitmap, clip_left, clip_top > BAND_BOTTOM ? clip_top : BAND_BOTTOM + 1, clip_right,
+                  clip_bottom);
+
+    rectfill(field_bitmap, 0, 0, FIELD_WIDTH, WORLD_HEIGHT, makecol(255, 255, 255));
+    if (sprite_cache_ready())
+        draw_layers_cached();
+    else
+        draw_layers_masked();
+
+    set_clip_rect(field_bitmap, clip_left, clip_top, clip_right, clip_bottom);
     rectfill(field_bitmap, 0, 0, SCREEN_WIDTH, BAND_BOTTOM, makecol(100, 100, 255));
 }

@@ -1,0 +1,226 @@
+// The grid image drawn from the run-length sprite forms must be the very
+// image that the four layers of masked pictures give, pixel for pixel, on
+// the whole bitmap (the part right of the grid included).
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "presentation/field_image.h"
+#include "presentation/sprite_cache.h"
+#include "replay/headless.h"
+#include "shell/assets.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// The grid image the plain way, straight from the library's calls.
+void draw_reference(BITMAP* target)
+{
+    constexpr int overhang = (BACKDROP_SIZE - TILE_SIZE) / 2;
+    rectfill(target, 0, 0, FIELD_WIDTH, WORLD_HEIGHT, makecol(255, 255, 255));
+    for (int col = 0; col < FIELD_COLUMNS; ++col)
+        for (int row = 0; row < FIELD_ROWS; ++row)
+            if (game_field->at(col, row).type != Snow)
+                masked_blit(backdrop_sprite, target, 0, 0, 29 * col - overhang, 841 - 29 * row - overhang,
+                            BACKDROP_SIZE, BACKDROP_SIZE);
+    for (int col = 0; col < FIELD_COLUMNS; ++col)
+        for (int row = 0; row < FIELD_ROWS; ++row) {
+            const Cell& cell = game_field->at(col, row);
+            if (cell.type == Reserved)
+                continue;
+            masked_blit(tile_sprites[cell.type], target, 0, 0, 29 * col, 841 - 29 * row, TILE_SIZE, TILE_SIZE);
+            if (cell.item != NO_ITEM)
+                masked_blit(item_sprites[cell.item - 1], target, 0, 0, 29 * col, 841 - 29 * row, TILE_SIZE,
+                            TILE_SIZE);
+        }
+    rectfill(target, 0, 0, SCREEN_WIDTH, 114, makecol(100, 100, 255));
+}
+
+// Fills a bitmap with a pattern that no drawing step produces, so that
+// pixels the drawing must leave alone are checked too.
+void scribble(BITMAP* target)
+{
+    for (int y = 0; y < target->h; ++y)
+        for (int x = 0; x < target->w; ++x)
+            putpixel(target, x, y, makecol((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255));
+}
+
+// Draws the grid image both ways over the same starting pixels and counts
+// the pixels in which they differ; reports the first one.
+int differing_pixels()
+{
+    scribble(field_bitmap);
+    std::unique_ptr<BITMAP, void (*)(BITMAP*)> reference(create_bitmap(field_bitmap->w, field_bitmap->h),
+                                                         destroy_bitmap);
+    blit(field_bitmap, reference.get(), 0, 0, 0, 0, field_bitmap->w, field_bitmap->h);
+    int left, top, right, bottom;
+    get_clip_rect(field_bitmap, &left, &top, &right, &bottom);
+    set_clip_rect(reference.get(), left, top, right, bottom);
+    draw_reference(reference.get());
+    draw_field_bitmap();
+    int differing = 0;
+    for (int y = 0; y < field_bitmap->h; ++y)
+        for (int x = 0; x < field_bitmap->w; ++x)
+            if (getpixel(field_bitmap, x, y) != getpixel(reference.get(), x, y) && differing++ == 0)
+                ADD_FAILURE() << "first differing pixel at (" << x << ", " << y << ")";
+    return differing;
+}
+
+// Every cell type in every column and in every row of the shaft, the
+// bottom and top rows and both edge columns included, with quake items on
+// some cells, Reserved cells among them.
+void paint_every_type()
+{
+    for (int col = 0; col < FIELD_COLUMNS; ++col)
+        for (int row = 0; row < FIELD_ROWS; ++row) {
+            Cell& cell = game_field->at(col, row);
+            cell.type = static_cast<CellType>((col + 2 * row) % CELL_TYPE_COUNT);
+            cell.item = (col + row) % 4 == 0 ? QuakeItem : NO_ITEM;
+        }
+}
+
+// A generated level with a few blocks in motion (Reserved cells, some of
+// them over items) and some extra quake items.
+void generate_level()
+{
+    game_field->generate();
+    for (int k = 0; k < 20; ++k) {
+        Cell& cell = game_field->at(rand() % FIELD_COLUMNS, rand() % FIELD_ROWS);
+        if (k % 2 == 0)
+            cell.type = Reserved;
+        if (k % 3 == 0)
+            cell.item = QuakeItem;
+    }
+}
+
+// The game's own pictures from gfx/gfx.bmp, prepared by load_assets.
+class SheetImage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game = std::make_unique<HeadlessGame>(7);
+        if (!game->ok())
+            GTEST_SKIP() << "gfx/gfx.bmp and sfx/ are needed";
+        ASSERT_TRUE(sprite_cache_ready()) << "load_assets prepares the run-length forms";
+    }
+    void TearDown() override { game.reset(); }
+
+    std::unique_ptr<HeadlessGame> game;
+};
+
+TEST_F(SheetImage, GeneratedLevelsMatchTheMaskedDrawing)
+{
+    for (unsigned seed : {1u, 2u, 3u, 42u, 2024u, 65535u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        srand(seed);
+        generate_level();
+        EXPECT_EQ(differing_pixels(), 0);
+    }
+}
+
+TEST_F(SheetImage, EveryCellTypeWithItemsMatchesTheMaskedDrawing)
+{
+    paint_every_type();
+    EXPECT_EQ(differing_pixels(), 0);
+}
+
+TEST_F(SheetImage, EmptyAndFullShaftsMatchTheMaskedDrawing)
+{
+    // No backdrop at all, and a backdrop behind every cell.
+    for (CellType type : {Snow, Empty, Reserved}) {
+        SCOPED_TRACE(testing::Message() << "every cell " << cell_char(type));
+        for (Cell& cell : game_field->cells) {
+            cell.type = type;
+            cell.item = QuakeItem;
+        }
+        EXPECT_EQ(differing_pixels(), 0);
+    }
+}
+
+// Synthetic pictures with many transparent runs of every length, the
+// first and last column of a picture included.
+class SyntheticImage : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        pictures = std::make_unique<TestPictures>();
+        punch_holes(backdrop_sprite, 0);
+        for (int k = 0; k < TILE_SPRITES; ++k)
+            punch_holes(tile_sprites[k], k);
+        for (int k = 0; k < ITEM_SPRITES; ++k)
+            punch_holes(item_sprites[k], k + 5);
+    }
+    void TearDown() override
+    {
+        release_sprite_cache();
+        pictures.reset();
+        WorldTest::TearDown();
+    }
+
+    static void punch_holes(BITMAP* picture, int seed)
+    {
+        const int mask = bitmap_mask_color(picture);
+        for (int y = 0; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x)
+                if ((x * (seed + 1) + y * y + seed) % (3 + (y + seed) % 5) == 0)
+                    putpixel(picture, x, y, mask);
+    }
+
+    std::unique_ptr<TestPictures> pictures;
+};
+
+TEST_F(SyntheticImage, BothPathsMatchTheMaskedDrawing)
+{
+    paint_every_type();
+    {
+        SCOPED_TRACE("no run-length forms: the plain path");
+        ASSERT_FALSE(sprite_cache_ready());
+        EXPECT_EQ(differing_pixels(), 0);
+    }
+    {
+        SCOPED_TRACE("run-length forms prepared");
+        prepare_sprite_cache();
+        ASSERT_TRUE(sprite_cache_ready());
+        EXPECT_EQ(differing_pixels(), 0);
+        srand(5);
+        generate_level();
+        EXPECT_EQ(differing_pixels(), 0);
+    }
+}
+
+TEST_F(SyntheticImage, ReplacedPictureFallsBackToThePlainPath)
+{
+    prepare_sprite_cache();
+    BITMAP* replacement = create_bitmap(TILE_SIZE, TILE_SIZE);
+    clear_to_color(replacement, makecol(1, 2, 3));
+    BITMAP* original = tile_sprites[Empty];
+    tile_sprites[Empty] = replacement;
+    EXPECT_FALSE(sprite_cache_ready());
+    paint_every_type();
+    EXPECT_EQ(differing_pixels(), 0);
+    EXPECT_EQ(getpixel(field_bitmap, 29 * 2 + 5, 841 - 29 * 8 + 5), makecol(1, 2, 3)) << "cell (2, 8) is Empty";
+    tile_sprites[Empty] = original;
+    destroy_bitmap(replacement);
+    EXPECT_TRUE(sprite_cache_ready());
+}
+
+TEST_F(SyntheticImage, NarrowedClipIsKeptAndHonoured)
+{
+    prepare_sprite_cache();
+    paint_every_type();
+    set_clip_rect(field_bitmap, 10, 50, 300, 600);
+    EXPECT_EQ(differing_pixels(), 0);
+    int left, top, right, bottom;
+    get_clip_rect(field_bitmap, &left, &top, &right, &bottom);
+    EXPECT_EQ(left, 10);
+    EXPECT_EQ(top, 50);
+    EXPECT_EQ(right, 300);
+    EXPECT_EQ(bottom, 600);
+    set_clip_rect(field_bitmap, 0, 0, field_bitmap->w - 1, field_bitmap->h - 1);
+}
+
+}  // namespace
