@@ -9,6 +9,7 @@
 #include "players/player.h"
 #include "presentation/playback.h"
 #include "presentation/sound_bank.h"
+#include "presentation/sprite_cache.h"
 #include "world/field.h"
 
 BITMAP* world_bitmap = nullptr;
@@ -88,6 +89,7 @@ bool load_assets()
     jump_sample = load_game_sample("sfx/jump.wav");
     quake_sample = load_game_sample("sfx/quake.wav");
     destroy_bitmap(sheet);
+    prepare_sprite_cache();
     return true;
 }
 
@@ -115,6 +117,7 @@ static void remove(T*& object)
 void free_assets()
 {
     show_mouse(nullptr);
+    release_sprite_cache();
     destroy(world_bitmap);
     destroy(panel_bitmap);
     destroy(field_bitmap);
