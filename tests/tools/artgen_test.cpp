@@ -30,6 +30,7 @@ std::vector<char> file_bytes(const fs::path& path)
 #ifdef ARTGEN_PATH
 TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
 {
+    ASSERT_TRUE(fs::exists(ARTGEN_PATH)) << ARTGEN_PATH << " is not built (cmake --build build --target artgen)";
     char pattern[] = "/tmp/artgen-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path out = pattern;
