@@ -37,6 +37,12 @@ static void set_type(int col, int row, CellType type)
 
 void Block::start_fall()
 {
+    // Row 0 has nothing below it to fall into: the block lands where it is
+    // instead of sinking out of the grid and losing its content.
+    if (cell.row == 0) {
+        land_block();
+        return;
+    }
     state = Falling;
     vel = Vec2f(0.0f, -BLOCK_SPEED);
     set_type(cell.col, cell.row, Empty);
