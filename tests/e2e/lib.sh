@@ -1,0 +1,135 @@
+# Shared by the real-window tests: a private Xvfb, a fake xmessage, the game
+# started in the background, screenshots read pixel by pixel. Every wait is
+# bounded and everything started here is killed on exit.
+# The caller sets SNOWRACE (the program) and SOURCE_DIR (the checkout).
+set -u
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/snowrace-e2e.XXXXXX")
+XVFB_PID=
+GAME_PID=
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2
+  exit 1
+}
+
+# allegro_message runs xmessage and waits for its window to be closed; this
+# one records its arguments, one call per line, and returns at once.
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xmessage" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$*" | tr '\n' ' ' >>"$XMESSAGE_LOG"
+echo >>"$XMESSAGE_LOG"
+SCRIPT
+chmod +x "$WORK/bin/xmessage"
+export XMESSAGE_LOG="$WORK/xmessage.log"
+export PATH="$WORK/bin:$PATH"
+: >"$XMESSAGE_LOG"
+
+# Starts Xvfb on a display number it picks itself (-displayfd), so that
+# tests running side by side never share one.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 640x480x16 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
+}
+
+# Starts the game in the background from folder $1 (which holds gfx/ and
+# sfx/); `timeout` ends it if the test itself hangs.
+start_game() {
+  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-60}" "${GAME_WRAPPER[@]}" "$SNOWRACE") >"$WORK/game.log" 2>&1 &
+  GAME_PID=$!
+}
+GAME_WRAPPER=()
+
+# Waits at most $1 seconds for the game to end; sets STATUS to its exit
+# status, or to "running" if it is still going.
+wait_game() {
+  for _ in $(seq $(( $1 * 10 ))); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    STATUS=running
+  else
+    wait "$GAME_PID"
+    STATUS=$?
+    GAME_PID=
+  fi
+}
+
+# Waits at most $1 seconds for a window named $2.
+wait_window() {
+  for _ in $(seq $(( $1 * 10 ))); do
+    xdotool search --name "^$2\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "no window named $2 after $1 s"
+}
+
+screenshot() {
+  timeout 20 import -window root "$WORK/$1.png" || fail "no screenshot $1"
+}
+
+# Number of pixels of screenshot $1 inside the rectangle $2 (WxH+X+Y) whose
+# colour lies within 10 of (r, g, b) = ($3, $4, $5) in every component; the
+# display has 16-bit colour, so colours read back are never exact.
+count_colour() {
+  convert "$WORK/$1.png" -crop "$2" +repage -depth 8 txt:- |
+    awk -v r="$3" -v g="$4" -v b="$5" -F'[(),]' '
+      /^[0-9]/ { d1 = $3 - r; d2 = $4 - g; d3 = $5 - b
+                 if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
+                 if (d1 <= 10 && d2 <= 10 && d3 <= 10) n++ }
+      END { print n + 0 }'
+}
+
+# Asserts that at least $6 percent of the rectangle $2 of screenshot $1 has
+# the colour ($3, $4, $5); $7 says what a person would see there.
+expect_colour() {
+  local w h total n
+  w=${2%%x*}; h=${2#*x}; h=${h%%+*}
+  total=$(( w * h ))
+  n=$(count_colour "$1" "$2" "$3" "$4" "$5")
+  [ $(( n * 100 )) -ge $(( total * $6 )) ] || fail "$7: $n of $total pixels in $2 of $1 are ($3,$4,$5)"
+}
+
+# Asserts that at most $6 percent of the rectangle has that colour.
+expect_not_colour() {
+  local w h total n
+  w=${2%%x*}; h=${2#*x}; h=${h%%+*}
+  total=$(( w * h ))
+  n=$(count_colour "$1" "$2" "$3" "$4" "$5")
+  [ $(( n * 100 )) -le $(( total * $6 )) ] || fail "$7: $n of $total pixels in $2 of $1 are ($3,$4,$5)"
+}
+
+# Holds key $1 for $2 seconds.
+hold_key() {
+  xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
+}
+
+# Presses and releases key $1 with a pause longer than a 50 Hz tick, so
+# that the game sees it down and up.
+press_key() {
+  hold_key "$1" 0.15
+}
+
+# A copy of the game's data folders that a test may damage.
+copy_data() {
+  mkdir -p "$WORK/data"
+  cp -r "$SOURCE_DIR/gfx" "$SOURCE_DIR/sfx" "$WORK/data/"
+  echo "$WORK/data"
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Under memcheck, a round played and ended with Esc, and a start that stops
+# at a damaged sheet, leak nothing of ours and ends with the usual status.
+# Only definite leaks count: the library keeps some allocations of its own
+# (X connection, sound and timer threads) reachable until process exit.
+SNOWRACE=$1 SOURCE_DIR=$2
+. "$(dirname "$0")/lib.sh"
+
+GAME_TIMEOUT=240
+run_memcheck() {
+  GAME_WRAPPER=(valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite
+                --show-leak-kinds=definite --error-exitcode=99 --log-file="$WORK/valgrind.$1.log")
+}
+
+start_xvfb
+run_memcheck play
+start_game "$SOURCE_DIR"
+wait_window 60 snowrace
+sleep 4
+press_key Return
+sleep 4
+hold_key Left 0.5
+press_key x
+press_key Escape
+wait_game 60
+[ "$STATUS" = 0 ] || { cat "$WORK/valgrind.play.log" >&2; fail "a round under memcheck: exit status $STATUS, expected 0"; }
+
+data=$(copy_data)
+printf 'BM' >"$data/gfx/gfx.bmp"
+run_memcheck damaged
+start_game "$data"
+wait_game 60
+[ "$STATUS" = 1 ] || { cat "$WORK/valgrind.damaged.log" >&2; fail "a damaged sheet under memcheck: exit status $STATUS, expected 1"; }
+echo "PASS"
