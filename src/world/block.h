@@ -27,7 +27,8 @@ public:
     Block& operator=(const Block&) = default;
 
     // Each start needs cell and pos placed on the source cell. A roll must
-    // never be started towards a column outside the grid.
+    // never be started towards a column outside the grid. A fall started in
+    // row 0 lands at once.
     void start_fall();
     void start_roll_right();
     void start_roll_left();
