@@ -1,0 +1,158 @@
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "presentation/sound_bank.h"
+#include "support/fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const char* const FILES[SOUND_SLOTS] = {
+    "sfx/shovel.wav", "sfx/sn_ice_drop.wav", "sfx/sn_snow_drop.wav", "sfx/sn_roll.wav", "sfx/sn_rock.wav",
+};
+
+bool same_sample(const SAMPLE* a, const SAMPLE* b)
+{
+    if (!a || !b)
+        return false;
+    if (a->bits != b->bits || a->stereo != b->stereo || a->freq != b->freq || a->len != b->len)
+        return false;
+    const std::size_t bytes = std::size_t(a->len) * (a->bits / 8) * (a->stereo ? 2 : 1);
+    return memcmp(a->data, b->data, bytes) == 0;
+}
+
+// Runs a test body in a fresh temporary directory and always goes back to
+// the checkout afterwards, so later tests still find gfx/ and sfx/.
+class TemporaryCwd {
+public:
+    TemporaryCwd()
+    {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here))
+            home = here;
+        char pattern[] = "/tmp/sound-bank-XXXXXX";
+        if (mkdtemp(pattern))
+            dir = pattern;
+        ok = !home.empty() && !dir.empty() && chdir(dir.c_str()) == 0;
+    }
+    ~TemporaryCwd()
+    {
+        if (!home.empty() && chdir(home.c_str()) != 0)
+            ADD_FAILURE() << "could not return to " << home;
+        std::error_code ignored;
+        if (!dir.empty())
+            fs::remove_all(dir, ignored);
+    }
+
+    std::string home, dir;
+    bool ok = false;
+};
+
+class SoundBankTest : public WorldTest {
+protected:
+    // Replaces the bank by one loaded from the working directory of the
+    // moment; the fixture's bank is rebuilt from the checkout at the end.
+    SoundBank* reload()
+    {
+        delete SoundBank::instance();
+        sound_bank = SoundBank::instance();
+        return sound_bank;
+    }
+    void TearDown() override
+    {
+        delete SoundBank::instance();
+        sound_bank = SoundBank::instance();
+        WorldTest::TearDown();
+    }
+
+    SoundLog sounds;
+};
+
+}  // namespace
+
+TEST_F(SoundBankTest, InstanceIsTheOneBank)
+{
+    SoundBank* bank = SoundBank::instance();
+    EXPECT_EQ(SoundBank::instance(), bank);
+    EXPECT_EQ(sound_bank, bank);
+}
+
+// Though loaded in the order shovel, rock, snow drop, ice drop, roll, each
+// slot holds the file of its own id and no other.
+TEST_F(SoundBankTest, SlotsHoldTheFilesOfTheirIds)
+{
+    ASSERT_TRUE(fs::exists(FILES[0])) << "run from the checkout";
+    std::vector<SAMPLE*> files;
+    for (const char* path : FILES)
+        files.push_back(load_sample(path));
+    for (int id = 0; id < SOUND_SLOTS; ++id) {
+        SCOPED_TRACE(FILES[id]);
+        ASSERT_NE(files[id], nullptr);
+        for (int other = 0; other < SOUND_SLOTS; ++other)
+            EXPECT_EQ(same_sample(sound_bank->sample(SoundId(id)), files[other]), id == other) << FILES[other];
+    }
+    for (SAMPLE* sample : files)
+        destroy_sample(sample);
+
+    for (SoundId id : {SfxShovel, SfxIceDrop, SfxSnowDrop, SfxRoll, SfxRock})
+        sound_bank->play(id);
+    EXPECT_EQ(sounds.names(), (Names{"shovel", "ice", "snow", "roll", "rock"}));
+}
+
+// A missing or broken file leaves its slot empty: playing it starts nothing
+// (the listener hears no sample) and deleting the bank is harmless.
+TEST_F(SoundBankTest, MissingOrBrokenFilesLeaveSlotsEmpty)
+{
+    const std::string roll = fs::absolute(FILES[SfxRoll]).string();
+    TemporaryCwd cwd;
+    ASSERT_TRUE(cwd.ok);
+    fs::create_directory("sfx");
+    fs::copy_file(roll, FILES[SfxRoll]);
+    std::ofstream(FILES[SfxShovel]) << "RIFF junk that is no wave file";
+    std::ofstream empty_file(FILES[SfxRock]);
+    empty_file.close();
+
+    SoundBank* bank = reload();
+    for (int id = 0; id < SOUND_SLOTS; ++id)
+        EXPECT_EQ(bank->sample(SoundId(id)) == nullptr, id != SfxRoll) << FILES[id];
+
+    for (SoundId id : {SfxShovel, SfxIceDrop, SfxSnowDrop, SfxRoll, SfxRock})
+        bank->play(id);
+    EXPECT_EQ(sounds.names(), (Names{"?", "?", "?", "roll", "?"}));
+
+    delete bank;
+    sound_bank = nullptr;
+}
+
+// Every call starts the sample again, also within one tick.
+TEST_F(SoundBankTest, TwoLandingsInOneStepPlayTwice)
+{
+    paint(2, 0, {"S.B", "...", "s.s"});
+    for (int col : {2, 4}) {
+        Block& block = spawn_block();
+        block.type = at(col, 2).type;
+        block.place(col, 2);
+        block.start_fall();
+    }
+    for (int step = 0; step < 20; ++step)
+        for (std::size_t k = 0; k < block_list.size(); ++k)
+            block_list[k].step_block();
+    EXPECT_EQ(sounds.names(), (Names{"rock", "rock"}));
+
+    sounds.clear();
+    sound_bank->play(SfxShovel);
+    sound_bank->play(SfxShovel);
+    EXPECT_EQ(sounds.names(), (Names{"shovel", "shovel"}));
+}
