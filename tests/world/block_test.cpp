@@ -359,9 +359,10 @@ TEST_F(BlockTest, LandingOverwritesWhateverTheCellHolds)
 {
     Block& block = lift(9, 5, Boulder);
     block.start_fall();
-    at(9, 4).type = Snow;
+    at(9, 5).type = Snow;
     block.land_block();
     EXPECT_EQ(at(9, 5).type, Boulder);
+    EXPECT_EQ(at(9, 4).type, Reserved) << "landing touches only the block's own cell";
     EXPECT_EQ(block.state, Resting);
     EXPECT_EQ(sounds.names(), Names{"rock"});
 }
