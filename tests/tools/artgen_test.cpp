@@ -19,11 +19,13 @@ namespace {
 const std::string ROOT = SOURCE_DIR;
 const char* const SOUNDS[] = {"jump", "quake", "shovel", "sn_ice_drop", "sn_snow_drop", "sn_roll", "sn_rock"};
 
+#ifdef ARTGEN_PATH
 std::vector<char> file_bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+#endif
 
 }   // namespace
 
