@@ -2,14 +2,18 @@
 # Under memcheck, a round played and ended with Esc, and a start that stops
 # at a damaged sheet, leak nothing of ours and ends with the usual status.
 # Only definite leaks count: the library keeps some allocations of its own
-# (X connection, sound and timer threads) reachable until process exit.
+# (X connection, sound and timer threads) reachable until process exit, and
+# library.supp names the few it loses itself.
+# Fair scheduling lets the input and timer threads run beside the main
+# loop, which polls without sleeping.
 SNOWRACE=$1 SOURCE_DIR=$2
 . "$(dirname "$0")/lib.sh"
 
 GAME_TIMEOUT=240
 run_memcheck() {
-  GAME_WRAPPER=(valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite
-                --show-leak-kinds=definite --error-exitcode=99 --log-file="$WORK/valgrind.$1.log")
+  GAME_WRAPPER=(valgrind --quiet --fair-sched=yes --leak-check=full --errors-for-leak-kinds=definite
+                --show-leak-kinds=definite --error-exitcode=99
+                --suppressions="$(dirname "$0")/library.supp" --log-file="$WORK/valgrind.$1.log")
 }
 
 start_xvfb
