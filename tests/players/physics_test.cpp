@@ -202,6 +202,45 @@ TEST_F(PhysicsTest, WallStopsTheMoveWithoutEnteringTheBlockedColumn)
     }
 }
 
+TEST_F(PhysicsTest, WallProbesLookAheadFivePixelsAboveTheFeetAndFourBelowTheTop)
+{
+    struct ProbeCase {
+        const char* name;
+        float x;
+        float y;
+        float vel_x;
+        int rock_row;   // in the column the probes look into
+        bool stopped;
+    };
+    // Moving right from x = 150 the probes look into column 6 (150 + 2 + 24
+    // = 176); moving left from x = 60, into column 2 (60 - 2 + 5 = 63).
+    const ProbeCase cases[] = {
+        {"right, high probe below the cell above", 150.0f, 119.9f, 2.0f, 5, false},
+        {"right, high probe inside the cell above", 150.0f, 120.1f, 2.0f, 5, true},
+        {"right, low probe above the cell below", 150.0f, 111.1f, 2.0f, 3, false},
+        {"right, low probe inside the cell below", 150.0f, 110.9f, 2.0f, 3, true},
+        {"left, high probe inside the cell above", 60.0f, 120.1f, -2.0f, 5, true},
+        {"left, low probe inside the cell below", 60.0f, 110.9f, -2.0f, 3, true},
+        {"left, low probe above the cell below", 60.0f, 111.1f, -2.0f, 3, false},
+        {"right, not far enough to reach", 148.0f, 116.0f, 1.9f, 4, false},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_field->clear_cells();
+        const int col = c.vel_x > 0 ? 6 : 2;
+        at(col, c.rock_row).type = Rock;
+        Player& player = p2();
+        player.reset_player();
+        player.pos = Vec2f(c.x, c.y);
+        player.vel = Vec2f(c.vel_x, 0.0f);
+        player.apply_physics();
+        EXPECT_EQ(player.vel.x, c.stopped ? 0.0f : c.vel_x);
+        const CellType low = c.vel_x > 0 ? player.wall_right_low : player.wall_left_low;
+        const CellType high = c.vel_x > 0 ? player.wall_right_high : player.wall_left_high;
+        EXPECT_EQ(low != Empty || high != Empty, c.stopped);
+    }
+}
+
 TEST_F(PhysicsTest, FallingPlayerLandsWithinAGravityStepOfTheFloorAndStays)
 {
     const float heights[] = {0.0f, 0.1f, 0.3f, 13.7f, 60.0f, 300.0f};
@@ -226,12 +265,20 @@ TEST_F(PhysicsTest, OneFootOnTheFloorIsEnough)
     for (float x : xs) {
         SCOPED_TRACE(x);
         Player& player = p2();
+        player.reset_player();
+        player.vel = Vec2f();
         player.place(4, 4);
         player.pos.x = x;
         run_until_still(player);
         EXPECT_EQ(player.pos.y, FLOOR_Y);
+        key[KEY_SPACE] = 1;
+        tick(player);
+        key[KEY_SPACE] = 0;
+        EXPECT_NEAR(player.pos.y - FLOOR_Y, 4.8f, 1e-4) << "no jump from one foot";
     }
     Player& player = p2();
+    player.reset_player();
+    player.vel = Vec2f();
     player.place(4, 4);
     for (int n = 0; n < 10; ++n)
         tick(player);
@@ -274,6 +321,9 @@ TEST_F(PhysicsTest, RisingPlayerEntersACeilingByAtMostOneTicksTravel)
 TEST_F(PhysicsTest, PlayerAtTheTopRowRisesFreelyAboveTheGrid)
 {
     paint(0, 28, {"RRRRRRRRRRRRRRR"});
+    // The cells that follow column 4 in memory: rows above 29 must not
+    // read them.
+    paint(5, 0, {"R", "R", "R"});
     Player& player = standing_player(4, 29);
     ASSERT_EQ(player.cell.row, 28);
     const float y0 = player.pos.y;
@@ -284,6 +334,7 @@ TEST_F(PhysicsTest, PlayerAtTheTopRowRisesFreelyAboveTheGrid)
 TEST_F(PhysicsTest, PlayerFallsOutOfTheBottomOfTheGrid)
 {
     game_field->clear_cells();   // no floor at all
+    paint(3, 29, {"R"});   // precedes column 4 in memory: rows below 0 must not read it
     Player& player = p2();
     player.place(4, 1);
     float lowest_speed = 0;
@@ -454,11 +505,17 @@ TEST_F(PhysicsTest, KnockDownWhileHelplessStartsAfresh)
 {
     Player& player = standing_player();
     player.knock_down();
-    for (int n = 0; n < 40; ++n)
+    // Strike again in a tick whose move crossed into a new row: the row
+    // that counts is the one of that tick's control steps.
+    int row = 0;
+    for (int n = 0; n < 60; ++n) {
+        row = cell_of(player.pos.y);
         tick(player);
+        if (row < 3 && cell_of(player.pos.y) != row)
+            break;
+    }
     ASSERT_EQ(player.state, Knocked);
-    const int row = player.cell.row;
-    ASSERT_LT(row, 3);
+    ASSERT_NE(cell_of(player.pos.y), row);
     player.knock_down();
     EXPECT_EQ(player.state, Knocked);
     EXPECT_EQ(player.vel.y, 3.0f);
