@@ -1,0 +1,78 @@
+// The counter protocol with the library's real 50 Hz timer: the timer thread
+// runs ticker while the main flow runs the play screen's loop (update_world
+// and draw_frame once per pending tick, the settling paced by settle_counter)
+// and a second thread requests the end as the close button would. Built with
+// ThreadSanitizer; needs a display for the timer's system driver.
+
+#include <allegro.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "presentation/frame.h"
+#include "replay/headless.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "world/tick.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the protocol runs, and the longest the loop may take in all.
+constexpr auto RUN_TIME = std::chrono::seconds(3);
+constexpr auto DEADLINE = std::chrono::seconds(20);
+
+}  // namespace
+
+int main()
+{
+    if (allegro_init() != 0 || install_timer() != 0) {
+        std::fprintf(stderr, "timer_protocol: no system driver or timer: %s\n", allegro_error);
+        return 1;
+    }
+    set_color_depth(16);
+    HeadlessGame game(1);
+    if (!game.ok())
+        return 1;
+    game.begin_round();
+    install_int_ex(ticker, BPS_TO_TIMER(TICKS_PER_SECOND));
+
+    const Clock::time_point start = Clock::now();
+    std::thread close_button([] {
+        std::this_thread::sleep_for(RUN_TIME);
+        on_close_button();
+    });
+
+    // The play screen's loop, with rounds restarted as they are decided.
+    long steps = 0;
+    long settles_seen = 0;
+    tick_counter = 0;
+    settle_counter = 0;
+    while (!quit_requested && Clock::now() - start < DEADLINE) {
+        while (tick_counter > 0 && !quit_requested) {
+            const bool settles = settle_counter >= 8;
+            update_world();
+            --tick_counter;
+            draw_frame();
+            ++steps;
+            if (settles)
+                ++settles_seen;
+            if (round_over)
+                game.begin_round();
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    close_button.join();
+    remove_int(ticker);
+
+    // A loaded machine may delay the timer, but it never runs it fast.
+    const long expected = static_cast<long>(seconds * TICKS_PER_SECOND);
+    std::printf("%.2f s: %ld steps (about %ld expected), %ld settling passes\n", seconds, steps, expected,
+                settles_seen);
+    const bool steps_plausible = quit_requested && steps >= expected / 3 && steps <= expected + 5;
+    const bool settles_plausible = settles_seen >= steps / 8 - 2 && settles_seen <= steps / 8 + 2;
+    return steps_plausible && settles_plausible ? 0 : 1;
+}
