@@ -95,10 +95,9 @@ TEST_F(PhysicsTest, WalkingBuildsUpToTwoInTheFifthTickAndFrictionBringsItBackToZ
         for (int n = 1; n <= 6; ++n) {
             const float x = player.pos.x;
             tick(player);
-            const float expected = n < 5 ? 0.4f * n : 2.0000002f;
             SCOPED_TRACE("walking tick " + std::to_string(n));
             if (n < 5)
-                EXPECT_NEAR(player.vel.x, d.sign * expected, 1e-6);
+                EXPECT_NEAR(player.vel.x, d.sign * 0.4f * n, 1e-6);
             else
                 EXPECT_EQ(player.vel.x, d.sign * 2.0000002f);
             EXPECT_EQ(player.pos.x, x + player.vel.x);
