@@ -38,26 +38,40 @@ static void draw_layers_masked()
         }
 }
 
-// The same layers from the run-length forms, which copy the opaque runs and
-// skip the transparent ones, so they leave the same pixels.
-static void draw_layers_cached()
+static void draw_column_backdrops(int col)
 {
-    const RLE_SPRITE* backdrop = cached_backdrop();
-    for (int col = 0; col < FIELD_COLUMNS; ++col)
-        for (int row = 0; row < FIELD_ROWS; ++row)
-            if (game_field->at(col, row).type != Snow)
-                draw_rle_sprite(field_bitmap, backdrop, tile_x(col) - BACKDROP_OVERHANG,
-                                tile_y(row) - BACKDROP_OVERHANG);
+    const PreparedSprite& backdrop = cached_backdrop();
+    for (int row = 0; row < FIELD_ROWS; ++row)
+        if (game_field->at(col, row).type != Snow)
+            draw_prepared(field_bitmap, backdrop, tile_x(col) - BACKDROP_OVERHANG, tile_y(row) - BACKDROP_OVERHANG);
+}
 
-    for (int col = 0; col < FIELD_COLUMNS; ++col)
-        for (int row = 0; row < FIELD_ROWS; ++row) {
-            const Cell& cell = game_field->at(col, row);
-            if (cell.type == Reserved)
-                continue;
-            draw_rle_sprite(field_bitmap, cached_tile(cell.type), tile_x(col), tile_y(row));
-            if (cell.item != NO_ITEM)
-                draw_rle_sprite(field_bitmap, cached_item(cell.item - 1), tile_x(col), tile_y(row));
-        }
+static void draw_column_tiles(int col)
+{
+    for (int row = 0; row < FIELD_ROWS; ++row) {
+        const Cell& cell = game_field->at(col, row);
+        if (cell.type == Reserved)
+            continue;
+        draw_prepared(field_bitmap, cached_tile(cell.type), tile_x(col), tile_y(row));
+        if (cell.item != NO_ITEM)
+            draw_prepared(field_bitmap, cached_item(cell.item - 1), tile_x(col), tile_y(row));
+    }
+}
+
+// The same pixels from the prepared pictures, a column strip at a time so
+// that the strip is still in the cache when its tiles follow its backdrops.
+// A tile covers only its own cell, which only the backdrops of its own and
+// the two neighbouring columns reach; so once the backdrops of column
+// col + 1 are down, the tiles of column col lie over every backdrop that
+// touches them, exactly as after the whole backdrop pass.
+static void draw_layers_prepared()
+{
+    for (int col = 0; col < FIELD_COLUMNS; ++col) {
+        draw_column_backdrops(col);
+        if (col > 0)
+            draw_column_tiles(col - 1);
+    }
+    draw_column_tiles(FIELD_COLUMNS - 1);
 }
 
 void draw_field_bitmap()
@@ -71,8 +85,9 @@ void draw_field_bitmap()
                   clip_bottom);
 
     rectfill(field_bitmap, 0, 0, FIELD_WIDTH, WORLD_HEIGHT, makecol(255, 255, 255));
-    if (sprite_cache_ready())
-        draw_layers_cached();
+    if (sprite_cache_ready() && is_memory_bitmap(field_bitmap) && bitmap_color_depth(field_bitmap) == 16
+        && field_bitmap->clip)
+        draw_layers_prepared();
     else
         draw_layers_masked();
 

@@ -1,0 +1,136 @@
+// The frame and the grid image, each timed in the same loop as a proxy for
+// the machine's limit on the same bytes; the ratio is what counts, since
+// absolute times drift on shared machines.
+
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench_game.h"
+#include "common/grid.h"
+#include "presentation/field_image.h"
+#include "presentation/frame.h"
+#include "presentation/sprite_cache.h"
+#include "proxies.h"
+#include "shell/assets.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Blocks of the typical frame, and frames after which the scene is put back
+// (long before any block lands).
+constexpr int TYPICAL_BLOCKS = 4;
+constexpr int FRAMES_PER_SCENE = 256;
+constexpr int SPRITE_PIXELS = TILE_SIZE * TILE_SIZE;
+// Sprites of the two players per frame: body, walk frame and cursor each.
+constexpr int PLAYER_SPRITES = 6;
+constexpr uint16_t MASK_16 = 0xF81F;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+uint16_t* row16(BITMAP* bitmap, int y, int x = 0) { return reinterpret_cast<uint16_t*>(bitmap->line[y]) + x; }
+
+// Times the game's work and the proxy alternately and reports both and
+// their ratio.
+template <typename Game, typename Proxy>
+void side_by_side(benchmark::State& state, Game game, Proxy proxy)
+{
+    Clock::duration game_time{}, proxy_time{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game();
+        const auto t1 = Clock::now();
+        proxy();
+        const auto t2 = Clock::now();
+        game_time += t1 - t0;
+        proxy_time += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_us"] = seconds(game_time) / n * 1e6;
+    state.counters["proxy_us"] = seconds(proxy_time) / n * 1e6;
+    state.counters["ratio"] = seconds(game_time) / seconds(proxy_time);
+}
+
+// draw_frame with a clean grid, two players and moving blocks, beside a
+// memcpy of every row it copies (grid strip, both doors, the view to the
+// screen) and a masked copy over as many pixels as its sprites have.
+void BM_TypicalFrame(benchmark::State& state)
+{
+    set_up_typical_frame(3, TYPICAL_BLOCKS);
+    Scene scene;
+    scene.capture();
+    const int sprites = TYPICAL_BLOCKS + PLAYER_SPRITES;
+    std::vector<uint16_t> sprite_source, sprite_target(static_cast<std::size_t>(sprites) * SPRITE_PIXELS);
+    for (int k = 0; k < sprites; ++k) {
+        BITMAP* picture = k < TYPICAL_BLOCKS ? tile_sprites[Boulder + k] : actor_sprites[k - TYPICAL_BLOCKS];
+        for (int y = 0; y < TILE_SIZE; ++y)
+            sprite_source.insert(sprite_source.end(), row16(picture, y), row16(picture, y) + TILE_SIZE);
+    }
+    draw_frame();
+    const int view_top = WORLD_HEIGHT - game_field->camera;
+    const int doors_top = view_top;
+    int frames = 0;
+    auto frame = [&] {
+        if (++frames % FRAMES_PER_SCENE == 0)
+            scene.restore();
+        draw_frame();
+    };
+    auto proxy = [&] {
+        for (int y = 0; y < WORLD_HEIGHT; ++y)
+            std::memcpy(row16(world_bitmap, y, FIELD_LEFT), row16(field_bitmap, y), FIELD_WIDTH * 2);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            std::memcpy(row16(world_bitmap, doors_top + y), row16(panel_bitmap, y, SCREEN_WIDTH / 2 - FIELD_LEFT),
+                        FIELD_LEFT * 2);
+            std::memcpy(row16(world_bitmap, doors_top + y, SCREEN_WIDTH - FIELD_LEFT),
+                        row16(panel_bitmap, y, SCREEN_WIDTH / 2), FIELD_LEFT * 2);
+        }
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            std::memcpy(row16(screen, y), row16(world_bitmap, view_top + y), SCREEN_WIDTH * 2);
+        masked_copy(sprite_source.data(), sprite_target.data(), sprite_source.size(), MASK_16);
+        touch(sprite_target.data());
+        touch(screen->line[0]);
+    };
+    side_by_side(state, frame, proxy);
+    if (game_field->dirty)
+        state.SkipWithError("a block landed: the grid was not clean");
+    const double bytes = 2.0 * (FIELD_WIDTH * WORLD_HEIGHT + 2 * FIELD_LEFT * SCREEN_HEIGHT + SCREEN_WIDTH * SCREEN_HEIGHT);
+    state.counters["copied_MB"] = bytes / 1e6;
+    state.counters["sprite_px"] = static_cast<double>(sprite_source.size());
+}
+BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
+
+// draw_field_bitmap on a generated level, beside a vectorised masked copy
+// over every pixel its pictures cover plus memsets of the ground and the
+// band. Argument 1 draws the run-length forms, 0 the library's plain
+// masked blit.
+void BM_GridImage(benchmark::State& state)
+{
+    set_up_typical_frame(3, 0);
+    const bool cached = state.range(0) != 0;
+    if (!cached)
+        release_sprite_cache();
+    const std::vector<uint16_t> pixels = grid_sprite_pixels();
+    std::vector<uint16_t> target(pixels.size());
+    std::vector<uint16_t> ground(static_cast<std::size_t>(SCREEN_WIDTH) * WORLD_HEIGHT);
+    auto proxy = [&] {
+        for (int y = 0; y < WORLD_HEIGHT; ++y)
+            std::memset(&ground[static_cast<std::size_t>(y) * SCREEN_WIDTH], 0xFF, (FIELD_WIDTH + 1) * 2);
+        masked_copy(pixels.data(), target.data(), pixels.size(), MASK_16);
+        for (int y = 0; y <= 114; ++y)
+            std::memset(&ground[static_cast<std::size_t>(y) * SCREEN_WIDTH], 0x7B, SCREEN_WIDTH * 2);
+        touch(target.data());
+        touch(ground.data());
+    };
+    side_by_side(state, draw_field_bitmap, proxy);
+    state.counters["sprite_px"] = static_cast<double>(pixels.size());
+    if (!cached)
+        prepare_sprite_cache();
+}
+BENCHMARK(BM_GridImage)->Arg(1)->Arg(0)->ArgName("runlength")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
