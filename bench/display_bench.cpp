@@ -52,7 +52,8 @@ int main(int argc, char** argv)
         blit(world, screen, 0, view_top(frame), 0, 0, WIDTH, WINDOW_ROWS);
     const double blit_s = seconds_since(start) / frames;
 
-    std::vector<uint16_t> target(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    // Filled once first, so that no page is first touched while timing.
+    std::vector<uint16_t> target(static_cast<std::size_t>(WIDTH) * HEIGHT, 1);
     const Clock::time_point copy_start = Clock::now();
     for (int frame = 0; frame < frames; ++frame)
         for (int y = 0; y < HEIGHT; ++y)
