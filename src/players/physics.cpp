@@ -51,7 +51,11 @@ void Player::apply_physics()
             vel.x = 0;
     }
     if (vel.x < 0) {
-        const int col = cell_of(x + vel.x + PROBE_LEFT);
+        // Truncation toward zero would give column 0 down to x -29, letting a
+        // player walk a whole cell past the left wall behind the side panel;
+        // a probe left of the grid's edge is beside the grid, as on the right.
+        const double left = x + vel.x + PROBE_LEFT;
+        const int col = left < 0 ? -1 : cell_of(left);
         wall_left_low = probe(col, low_row);
         wall_left_high = probe(col, high_row);
         if (blocked(wall_left_low) || blocked(wall_left_high))

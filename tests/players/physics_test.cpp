@@ -178,8 +178,8 @@ TEST_F(PhysicsTest, WallStopsTheMoveWithoutEnteringTheBlockedColumn)
         {"rock on the right", 4, KEY_RIGHT, 24, 6, 174.0f},
         {"rock on the left", 4, KEY_LEFT, 5, 2, 87.0f},
         {"right side of the grid", 13, KEY_RIGHT, 24, 15, 435.0f},
-        // Column 0 reaches down to -29, since conversion truncates toward zero.
-        {"left side of the grid", 1, KEY_LEFT, 5, -1, -29.0f},
+        // Left of x 0 is beside the grid, although truncation would give column 0.
+        {"left side of the grid", 1, KEY_LEFT, 5, -1, 0.0f},
     };
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
