@@ -1,0 +1,103 @@
+#include "replay/headless.h"
+
+#include <allegro.h>
+
+#include "players/player.h"
+#include "presentation/scoreboard.h"
+#include "shell/assets.h"
+#include "shell/screens.h"
+#include "support/fixtures.h"
+#include "world/field.h"
+
+namespace {
+
+// Scripted players, by tick number.
+// Digs the cell below, then drops the snow in front, turning every 16 ticks.
+PadInput digger(int t)
+{
+    PadInput pad;
+    const int k = t % 16;
+    pad.down = pad.action = k < 2;
+    pad.action = pad.action || (k >= 8 && k < 10);
+    pad.left = k == 12 && (t / 16) % 2 == 1;
+    pad.right = k == 12 && (t / 16) % 2 == 0;
+    return pad;
+}
+
+// Walks to and fro, jumps, and digs upwards.
+PadInput climber(int t)
+{
+    PadInput pad;
+    pad.right = (t / 30) % 2 == 1;
+    pad.left = !pad.right;
+    pad.jump = t % 25 < 12;
+    pad.up = t % 10 < 2;
+    pad.action = t % 10 < 2 || t % 10 == 5;
+    return pad;
+}
+
+PadInput idle(int) { return PadInput(); }
+
+struct RoundCase {
+    const char* name;
+    unsigned seed;
+    PadInput (*p1)(int);
+    PadInput (*p2)(int);
+    int ticks;          // the tick that decides the round
+    int winner;         // 0 or 1
+    bool block_knock;   // the loser was struck by a block on the way
+};
+
+const RoundCase ROUNDS[] = {
+    {"player 1 digs through the bottom", 17, digger, idle, 89, 1, false},
+    {"a block strikes player 2, who falls out", 6, idle, climber, 97, 0, true},
+};
+
+constexpr int TICK_LIMIT = 3000;
+
+class HeadlessRoundTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(HeadlessRoundTest, RoundPlaysOutAsScripted)
+{
+    const RoundCase& c = GetParam();
+    HeadlessGame game(c.seed);
+    ASSERT_TRUE(game.ok());
+    draw_scoreboard();
+    game.begin_round();
+    const int loser = 1 - c.winner;
+    bool struck_by_block = false;
+    int t = 0;
+    for (; t < TICK_LIMIT && !game.round_done(); ++t) {
+        TickInput input;
+        input.p1 = c.p1(t);
+        input.p2 = c.p2(t);
+        const bool was_normal = players[loser]->is_normal();
+        const float shake = game_field->shake_timer;
+        game.tick(input);
+        if (was_normal && !players[loser]->is_normal() && !(game_field->shake_timer > shake))
+            struck_by_block = true;
+    }
+    EXPECT_EQ(t, c.ticks);
+    ASSERT_TRUE(round_over);
+    EXPECT_EQ(players[c.winner]->wins, 1);
+    EXPECT_EQ(players[loser]->wins, 0);
+    EXPECT_LT(players[loser]->cell.row, 0);   // fell out of the bottom
+    EXPECT_EQ(struck_by_block, c.block_knock);
+
+    // The view is at the bottom of the shaft, its last row on the screen's.
+    EXPECT_EQ(game_field->camera, 480);
+    EXPECT_EQ(getpixel(screen, 320, 479), getpixel(world_bitmap, 320, WORLD_HEIGHT - 1));
+    // The closing scoreboard shows one win token on the winner's board only.
+    draw_scoreboard();
+    const int token_x[2] = {250, 350};
+    const int win_token = getpixel(actor_sprites[ACTOR_WIN_TOKEN], 14, 10);
+    const int empty_token = getpixel(actor_sprites[ACTOR_EMPTY_TOKEN], 14, 10);
+    ASSERT_NE(win_token, empty_token);
+    EXPECT_EQ(getpixel(panel_bitmap, token_x[c.winner] + 14, 130), win_token);
+    EXPECT_EQ(getpixel(panel_bitmap, token_x[loser] + 14, 130), empty_token);
+    apply_input(TickInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, HeadlessRoundTest, ::testing::ValuesIn(ROUNDS));
+
+}  // namespace
