@@ -2,6 +2,9 @@
 
 #include <allegro.h>
 
+#include <ostream>
+#include <string>
+
 #include "players/player.h"
 #include "presentation/scoreboard.h"
 #include "shell/assets.h"
@@ -40,6 +43,7 @@ PadInput idle(int) { return PadInput(); }
 
 struct RoundCase {
     const char* name;
+    const char* tag;    // the test's name
     unsigned seed;
     PadInput (*p1)(int);
     PadInput (*p2)(int);
@@ -49,9 +53,11 @@ struct RoundCase {
 };
 
 const RoundCase ROUNDS[] = {
-    {"player 1 digs through the bottom", 17, digger, idle, 89, 1, false},
-    {"a block strikes player 2, who falls out", 6, idle, climber, 97, 0, true},
+    {"player 1 digs through the bottom", "DugThroughTheBottom", 17, digger, idle, 89, 1, false},
+    {"a block strikes player 2, who falls out", "StruckByABlock", 6, idle, climber, 98, 0, true},
 };
+
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int TICK_LIMIT = 3000;
 
@@ -98,6 +104,7 @@ TEST_P(HeadlessRoundTest, RoundPlaysOutAsScripted)
     apply_input(TickInput());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounds, HeadlessRoundTest, ::testing::ValuesIn(ROUNDS));
+INSTANTIATE_TEST_SUITE_P(Rounds, HeadlessRoundTest, ::testing::ValuesIn(ROUNDS),
+                         [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.tag); });
 
 }  // namespace
