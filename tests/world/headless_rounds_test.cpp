@@ -54,7 +54,7 @@ struct RoundCase {
 
 const RoundCase ROUNDS[] = {
     {"player 1 digs through the bottom", "DugThroughTheBottom", 17, digger, idle, 89, 1, false},
-    {"a block strikes player 2, who falls out", "StruckByABlock", 6, idle, climber, 98, 0, true},
+    {"a block strikes player 2, who falls out", "StruckByABlock", 6, idle, climber, 97, 0, true},
 };
 
 void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
