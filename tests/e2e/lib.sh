@@ -107,7 +107,8 @@ expect_colour() {
   [ $(( n * 100 )) -ge $(( total * $6 )) ] || fail "$7: $n of $total pixels in $2 of $1 are ($3,$4,$5)"
 }
 
-# Asserts that at most $6 percent of the rectangle has that colour.
+# Asserts that at most $6 percent of the rectangle has that colour (grey
+# tiles of the field come near the panel colour, so allow some).
 expect_not_colour() {
   local w h total n
   w=${2%%x*}; h=${2#*x}; h=${h%%+*}

@@ -18,18 +18,29 @@ expect_colour title 200x12+220+398 255 255 255 5 "the title asks for Enter in wh
 press_key Return
 sleep 1.5
 screenshot opened
-expect_not_colour opened 200x200+220+140 100 100 120 5 "after Enter the middle shows the field"
+expect_not_colour opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
 expect_colour opened 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
 expect_colour opened 80x200+550+200 100 100 120 90 "the right panel stays beside the field"
 
-hold_key Left 0.6
-hold_key Right 0.6
-press_key x
-press_key space
-press_key x
-sleep 0.3
-screenshot playing
-expect_not_colour playing 200x200+220+140 100 100 120 5 "play shows the field"
+# A round can be decided within the few seconds of play here (the level is
+# random and player 1 has no joystick); the doors then close and the title
+# returns, and a new round is opened, at most three times.
+for attempt in 1 2 3; do
+  hold_key Left 0.6
+  hold_key Right 0.6
+  press_key x
+  press_key space
+  press_key x
+  sleep 0.3
+  screenshot playing
+  [ "$(count_colour playing 200x200+220+140 100 100 120)" -le 20000 ] && break
+  [ "$attempt" = 3 ] && fail "three rounds in a row were over before Esc"
+  sleep 1.5
+  press_key Return
+  sleep 1.5
+  screenshot opened
+done
+expect_not_colour playing 200x200+220+140 100 100 120 50 "play shows the field"
 expect_colour playing 80x200+10+200 100 100 120 90 "the left side panel shows during play"
 expect_colour playing 80x200+550+200 100 100 120 90 "the right side panel shows during play"
 wait_game 0; [ "$STATUS" = running ] || fail "the game ended during play"
