@@ -24,17 +24,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    const BmpSpec images[] = {
+    const BmpLayout images[] = {
         {30, 20, 1, 40, 0}, {30, 20, 4, 40, 0}, {31, 20, 8, 40, 0}, {30, 20, 16, 40, 0}, {31, 20, 24, 40, 0},
         {30, 20, 32, 40, 0}, {30, 20, 8, 12, 0}, {30, 20, 24, 12, 0}, {30, 20, 16, 40, 3}, {30, 20, 32, 40, 3},
     };
     int n = 0;
-    for (const BmpSpec& spec : images)
-        write(dir + "/image-" + std::to_string(n++) + ".bmp", make_bmp(spec));
-    const WavSpec sounds[] = {{1, 1, 22050, 8, 64, false}, {1, 2, 44100, 16, 64, false}, {1, 1, 11025, 8, 64, true}};
+    for (const BmpLayout& layout : images)
+        write(dir + "/image-" + std::to_string(n++) + ".bmp", make_bmp(layout));
+    const WavLayout sounds[] = {{1, 1, 22050, 8, 64, false}, {1, 2, 44100, 16, 64, false}, {1, 1, 11025, 8, 64, true}};
     n = 0;
-    for (const WavSpec& spec : sounds)
-        write(dir + "/sound-" + std::to_string(n++) + ".wav", make_wav(spec));
+    for (const WavLayout& layout : sounds)
+        write(dir + "/sound-" + std::to_string(n++) + ".wav", make_wav(layout));
     n = 0;
     for (const DamagedSheet& sheet : damaged_sheets())
         if (sheet.bytes.size() < 4096)

@@ -55,7 +55,7 @@ TEST(BitmapCheck, AcceptsWhatTheLibraryReads)
 {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     const Case cases[] = {
         {"1-bit palette", {450, 132, 1, 40, 0}},
@@ -72,15 +72,15 @@ TEST(BitmapCheck, AcceptsWhatTheLibraryReads)
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes bytes = make_bmp(c.spec);
+        const Bytes bytes = make_bmp(c.layout);
         ASSERT_EQ(check_sheet(bytes), "");
         const std::string file = dir.write("sheet.bmp", bytes);
         EXPECT_EQ(check_bitmap_file(file.c_str(), SHEET_MIN_WIDTH, SHEET_MIN_HEIGHT), "");
         PALETTE palette;
         BITMAP* image = load_bitmap(file.c_str(), palette);
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->w, c.spec.width);
-        EXPECT_EQ(image->h, c.spec.height);
+        EXPECT_EQ(image->w, c.layout.width);
+        EXPECT_EQ(image->h, c.layout.height);
         const int depth = bitmap_color_depth(image);
         for (int corner = 0; corner < 2; ++corner) {
             const int pixel = getpixel(image, corner * (image->w - 1), corner * (image->h - 1));
@@ -102,7 +102,7 @@ TEST(SampleCheck, RefusesDamagedSamples)
         const char* reason;
     };
     auto with = [](auto change) {
-        WavSpec s;
+        WavLayout s;
         change(s);
         return make_wav(s);
     };
@@ -118,14 +118,14 @@ TEST(SampleCheck, RefusesDamagedSamples)
         {"data before the format", set32(set32(good, 12, 0x61746164), 36, 0x20746d66), "its data comes before its format"},
         {"data size past the end", set32(good, 40, 201), "its sound data is truncated"},
         {"huge data size", set32(good, 40, 0xffffffff), "its sound data is truncated"},
-        {"empty data", with([](WavSpec& s) { s.data_bytes = 0; }), "it holds no sound"},
-        {"float samples", with([](WavSpec& s) { s.format = 3; s.bits = 32; }), "its sample format is not supported"},
-        {"compressed (format 0x55)", with([](WavSpec& s) { s.format = 0x55; }), "its sample format is not supported"},
-        {"no channels", with([](WavSpec& s) { s.channels = 0; }), "its sample format is not supported"},
-        {"three channels", with([](WavSpec& s) { s.channels = 3; }), "its sample format is not supported"},
-        {"24-bit", with([](WavSpec& s) { s.bits = 24; }), "its sample format is not supported"},
-        {"rate 0", with([](WavSpec& s) { s.rate = 0; }), "its sample format is not supported"},
-        {"chunk past the end", set32(with([](WavSpec& s) { s.list_first = true; }), 16, 5000),
+        {"empty data", with([](WavLayout& s) { s.data_bytes = 0; }), "it holds no sound"},
+        {"float samples", with([](WavLayout& s) { s.format = 3; s.bits = 32; }), "its sample format is not supported"},
+        {"compressed (format 0x55)", with([](WavLayout& s) { s.format = 0x55; }), "its sample format is not supported"},
+        {"no channels", with([](WavLayout& s) { s.channels = 0; }), "its sample format is not supported"},
+        {"three channels", with([](WavLayout& s) { s.channels = 3; }), "its sample format is not supported"},
+        {"24-bit", with([](WavLayout& s) { s.bits = 24; }), "its sample format is not supported"},
+        {"rate 0", with([](WavLayout& s) { s.rate = 0; }), "its sample format is not supported"},
+        {"chunk past the end", set32(with([](WavLayout& s) { s.list_first = true; }), 16, 5000),
          "a chunk runs past the end of the file"},
     };
     for (const Case& c : cases) {
@@ -138,7 +138,7 @@ TEST(SampleCheck, AcceptsWhatTheLibraryReads)
 {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
         int frames;
     };
     const Case cases[] = {
@@ -149,12 +149,12 @@ TEST(SampleCheck, AcceptsWhatTheLibraryReads)
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string file = dir.write("sound.wav", make_wav(c.spec));
+        const std::string file = dir.write("sound.wav", make_wav(c.layout));
         ASSERT_EQ(check_sample_file(file.c_str()), "");
         SAMPLE* sample = load_sample(file.c_str());
         ASSERT_NE(sample, nullptr);
-        EXPECT_EQ(sample->bits, c.spec.bits);
-        EXPECT_EQ(sample->stereo != 0, c.spec.channels == 2);
+        EXPECT_EQ(sample->bits, c.layout.bits);
+        EXPECT_EQ(sample->stereo != 0, c.layout.channels == 2);
         EXPECT_EQ(int(sample->len), c.frames);
         destroy_sample(sample);
     }
