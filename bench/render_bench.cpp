@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "bench_game.h"
@@ -82,15 +81,15 @@ void BM_TypicalFrame(benchmark::State& state)
     };
     auto proxy = [&] {
         for (int y = 0; y < WORLD_HEIGHT; ++y)
-            std::memcpy(row16(world_bitmap, y, FIELD_LEFT), row16(field_bitmap, y), FIELD_WIDTH * 2);
+            copy_bytes(row16(world_bitmap, y, FIELD_LEFT), row16(field_bitmap, y), FIELD_WIDTH * 2);
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-            std::memcpy(row16(world_bitmap, doors_top + y), row16(panel_bitmap, y, SCREEN_WIDTH / 2 - FIELD_LEFT),
+            copy_bytes(row16(world_bitmap, doors_top + y), row16(panel_bitmap, y, SCREEN_WIDTH / 2 - FIELD_LEFT),
                         FIELD_LEFT * 2);
-            std::memcpy(row16(world_bitmap, doors_top + y, SCREEN_WIDTH - FIELD_LEFT),
+            copy_bytes(row16(world_bitmap, doors_top + y, SCREEN_WIDTH - FIELD_LEFT),
                         row16(panel_bitmap, y, SCREEN_WIDTH / 2), FIELD_LEFT * 2);
         }
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
-            std::memcpy(row16(screen, y), row16(world_bitmap, view_top + y), SCREEN_WIDTH * 2);
+            copy_bytes(row16(screen, y), row16(world_bitmap, view_top + y), SCREEN_WIDTH * 2);
         masked_copy(sprite_source.data(), sprite_target.data(), sprite_source.size(), MASK_16);
         touch(sprite_target.data());
         touch(screen->line[0]);
@@ -119,10 +118,10 @@ void BM_GridImage(benchmark::State& state)
     std::vector<uint16_t> ground(static_cast<std::size_t>(SCREEN_WIDTH) * WORLD_HEIGHT);
     auto proxy = [&] {
         for (int y = 0; y < WORLD_HEIGHT; ++y)
-            std::memset(&ground[static_cast<std::size_t>(y) * SCREEN_WIDTH], 0xFF, (FIELD_WIDTH + 1) * 2);
+            fill_bytes(&ground[static_cast<std::size_t>(y) * SCREEN_WIDTH], 0xFF, (FIELD_WIDTH + 1) * 2);
         masked_copy(pixels.data(), target.data(), pixels.size(), MASK_16);
         for (int y = 0; y <= 114; ++y)
-            std::memset(&ground[static_cast<std::size_t>(y) * SCREEN_WIDTH], 0x7B, SCREEN_WIDTH * 2);
+            fill_bytes(&ground[static_cast<std::size_t>(y) * SCREEN_WIDTH], 0x7B, SCREEN_WIDTH * 2);
         touch(target.data());
         touch(ground.data());
     };

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "shell/assets.h"
@@ -15,19 +16,29 @@ public:
     BITMAP* source = nullptr;   // the bitmap this was made from
     int width = 0;
     int height = 0;
-    int chunks = 0;             // chunks per padded row
-    std::vector<uint16_t> pixels;   // height rows of chunks * SPRITE_CHUNK
-    std::vector<uint16_t> masks;    // same layout: 0xFFFF opaque, 0 not
-    std::vector<int> first_chunk;   // per row; last_chunk < first_chunk when empty
-    std::vector<int> last_chunk;
+    int stride = 0;             // pixels per padded row, whole chunks
+    bool opaque = false;
+    // Opaque pixels hold their colour and 0 in `keep`; the others hold 0
+    // and 0xFFFF in `keep`, so a chunk is drawn as pixels | (target & keep).
+    std::vector<uint16_t> pixels;
+    std::vector<uint16_t> keep;
+    // The box of the opaque pixels, in rows and in whole chunks: drawing
+    // is confined to it, every row of it over the same chunks, so that the
+    // loops run a fixed count per picture and their branches predict well.
+    int top_row = 0;
+    int end_row = 0;
+    int first_chunk = 0;
+    int end_chunk = 0;
 };
 
 static PreparedSprite tiles[TILE_SPRITES];
 static PreparedSprite backdrop;
 static PreparedSprite items[ITEM_SPRITES];
+static PreparedSprite actors[ACTOR_SPRITES];
+static PreparedSprite mirrored_actors[ACTOR_SPRITES];
 static bool prepared = false;
 
-static void build(PreparedSprite& sprite, BITMAP* source)
+static void build(PreparedSprite& sprite, BITMAP* source, bool mirrored)
 {
     sprite = PreparedSprite();
     sprite.source = source;
@@ -35,25 +46,29 @@ static void build(PreparedSprite& sprite, BITMAP* source)
         return;
     sprite.width = source->w;
     sprite.height = source->h;
-    sprite.chunks = (source->w + SPRITE_CHUNK - 1) / SPRITE_CHUNK;
-    const int stride = sprite.chunks * SPRITE_CHUNK;
-    sprite.pixels.assign(static_cast<std::size_t>(stride) * source->h, 0);
-    sprite.masks.assign(sprite.pixels.size(), 0);
-    sprite.first_chunk.assign(source->h, sprite.chunks);
-    sprite.last_chunk.assign(source->h, -1);
+    const int chunks = (source->w + SPRITE_CHUNK - 1) / SPRITE_CHUNK;
+    sprite.stride = chunks * SPRITE_CHUNK;
+    sprite.pixels.assign(static_cast<std::size_t>(sprite.stride) * source->h, 0);
+    sprite.keep.assign(sprite.pixels.size(), 0xFFFF);
+    sprite.top_row = source->h;
+    sprite.first_chunk = chunks;
+    sprite.opaque = true;
     const int mask_colour = bitmap_mask_color(source);
     for (int y = 0; y < source->h; ++y)
         for (int x = 0; x < source->w; ++x) {
-            const int colour = getpixel(source, x, y);
-            if (colour == mask_colour)
+            const int colour = getpixel(source, mirrored ? source->w - 1 - x : x, y);
+            if (colour == mask_colour) {
+                sprite.opaque = false;
                 continue;
-            const std::size_t at = static_cast<std::size_t>(y) * stride + x;
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * sprite.stride + x;
             sprite.pixels[at] = static_cast<uint16_t>(colour);
-            sprite.masks[at] = 0xFFFF;
+            sprite.keep[at] = 0;
             const int chunk = x / SPRITE_CHUNK;
-            if (chunk < sprite.first_chunk[y])
-                sprite.first_chunk[y] = chunk;
-            sprite.last_chunk[y] = chunk;
+            sprite.top_row = y < sprite.top_row ? y : sprite.top_row;
+            sprite.end_row = y + 1;
+            sprite.first_chunk = chunk < sprite.first_chunk ? chunk : sprite.first_chunk;
+            sprite.end_chunk = chunk + 1 > sprite.end_chunk ? chunk + 1 : sprite.end_chunk;
         }
 }
 
@@ -64,29 +79,35 @@ void release_sprite_cache()
     backdrop = PreparedSprite();
     for (PreparedSprite& sprite : items)
         sprite = PreparedSprite();
+    for (int k = 0; k < ACTOR_SPRITES; ++k) {
+        actors[k] = PreparedSprite();
+        mirrored_actors[k] = PreparedSprite();
+    }
     prepared = false;
 }
 
 void prepare_sprite_cache()
 {
     for (int k = 0; k < TILE_SPRITES; ++k)
-        build(tiles[k], tile_sprites[k]);
-    build(backdrop, backdrop_sprite);
+        build(tiles[k], tile_sprites[k], false);
+    build(backdrop, backdrop_sprite, false);
     for (int k = 0; k < ITEM_SPRITES; ++k)
-        build(items[k], item_sprites[k]);
+        build(items[k], item_sprites[k], false);
+    for (int k = 0; k < ACTOR_SPRITES; ++k) {
+        build(actors[k], actor_sprites[k], false);
+        build(mirrored_actors[k], actor_sprites[k], true);
+    }
     prepared = true;
 }
 
 static bool current(const PreparedSprite& sprite, const BITMAP* source)
 {
-    return source && sprite.source == source && sprite.width == source->w && sprite.height == source->h
-        && !sprite.pixels.empty();
+    return prepared && source && sprite.source == source && sprite.width == source->w
+        && sprite.height == source->h && !sprite.pixels.empty();
 }
 
 bool sprite_cache_ready()
 {
-    if (!prepared)
-        return false;
     for (int k = 0; k < TILE_SPRITES; ++k)
         if (!current(tiles[k], tile_sprites[k]))
             return false;
@@ -102,51 +123,91 @@ const PreparedSprite& cached_tile(int type) { return tiles[type]; }
 const PreparedSprite& cached_backdrop() { return backdrop; }
 const PreparedSprite& cached_item(int index) { return items[index]; }
 
-// A fixed trip count lets the compiler turn this into one vector select.
-static inline void select_chunk(uint16_t* __restrict target, const uint16_t* __restrict pixels,
-                                const uint16_t* __restrict masks)
+const PreparedSprite* prepared_tile(int type)
 {
-    for (int k = 0; k < SPRITE_CHUNK; ++k)
-        target[k] = static_cast<uint16_t>((pixels[k] & masks[k]) | (target[k] & ~masks[k]));
+    return current(tiles[type], tile_sprites[type]) ? &tiles[type] : nullptr;
 }
 
-// One row of chunks, each tested against the clip rectangle: for rows
-// that reach past its edges.
-static void draw_row_clipped(uint16_t* line, const uint16_t* pixels, const uint16_t* masks, int first, int last,
-                             int x, int width, const BITMAP* target)
+const PreparedSprite* prepared_actor(int entry, bool mirrored)
 {
-    for (int chunk = first; chunk <= last; ++chunk) {
-        const int sx = chunk * SPRITE_CHUNK;
-        const int tx = x + sx;
-        if (tx >= target->cl && tx + SPRITE_CHUNK <= target->cr) {
-            select_chunk(line + tx, pixels + sx, masks + sx);
-            continue;
+    const PreparedSprite& sprite = mirrored ? mirrored_actors[entry] : actors[entry];
+    return current(sprite, actor_sprites[entry]) ? &sprite : nullptr;
+}
+
+bool prepared_opaque(const PreparedSprite& sprite) { return sprite.opaque; }
+
+bool prepared_target(const BITMAP* target)
+{
+    return target && is_memory_bitmap(const_cast<BITMAP*>(target))
+        && bitmap_color_depth(const_cast<BITMAP*>(target)) == 16 && target->clip;
+}
+
+// Eight pixels: the generic vector type lowers to whatever vector unit the
+// target has, and the fixed-size copies below to unaligned vector moves.
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+constexpr int LANES = sizeof(Lanes) / sizeof(uint16_t);
+static_assert(SPRITE_CHUNK % LANES == 0, "a chunk is whole vectors");
+
+static inline void select_chunk(uint16_t* target, const uint16_t* pixels, const uint16_t* keep)
+{
+    for (int k = 0; k < SPRITE_CHUNK; k += LANES) {
+        Lanes t, p, m;
+        std::memcpy(&t, target + k, sizeof t);
+        std::memcpy(&p, pixels + k, sizeof p);
+        std::memcpy(&m, keep + k, sizeof m);
+        t = p | (t & m);
+        std::memcpy(target + k, &t, sizeof t);
+    }
+}
+
+// A chunk that reaches past the clip rectangle, pixel by pixel.
+static void select_clipped(uint16_t* line, const uint16_t* pixels, const uint16_t* keep, int tx, int count,
+                           const BITMAP* target)
+{
+    for (int k = 0; k < count; ++k)
+        if (!keep[k] && tx + k >= target->cl && tx + k < target->cr)
+            line[tx + k] = pixels[k];
+}
+
+void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
+                        int first_chunk, int end_chunk)
+{
+    first_row = first_row > sprite.top_row ? first_row : sprite.top_row;
+    end_row = end_row < sprite.end_row ? end_row : sprite.end_row;
+    first_chunk = first_chunk > sprite.first_chunk ? first_chunk : sprite.first_chunk;
+    end_chunk = end_chunk < sprite.end_chunk ? end_chunk : sprite.end_chunk;
+    const int top = y + first_row > target->ct ? y + first_row : target->ct;
+    const int bottom = y + end_row < target->cb ? y + end_row : target->cb;
+    if (top >= bottom || first_chunk >= end_chunk)
+        return;
+    const int stride = sprite.stride;
+    const int left = x + first_chunk * SPRITE_CHUNK;
+    const int right = x + end_chunk * SPRITE_CHUNK;
+    const uint16_t* pixels = sprite.pixels.data() + static_cast<std::size_t>(top - y) * stride;
+    const uint16_t* keep = sprite.keep.data() + static_cast<std::size_t>(top - y) * stride;
+    // Padding and mask lanes write back what the target holds, so whole
+    // chunks may be written wherever they lie inside the clip.
+    if (left >= target->cl && right <= target->cr) {
+        for (int ty = top; ty < bottom; ++ty, pixels += stride, keep += stride) {
+            uint16_t* line = reinterpret_cast<uint16_t*>(target->line[ty]) + x;
+            for (int sx = first_chunk * SPRITE_CHUNK; sx < end_chunk * SPRITE_CHUNK; sx += SPRITE_CHUNK)
+                select_chunk(line + sx, pixels + sx, keep + sx);
         }
-        for (int k = 0; k < SPRITE_CHUNK && sx + k < width; ++k)
-            if (masks[sx + k] && tx + k >= target->cl && tx + k < target->cr)
-                line[tx + k] = pixels[sx + k];
+        return;
+    }
+    for (int ty = top; ty < bottom; ++ty, pixels += stride, keep += stride) {
+        uint16_t* line = reinterpret_cast<uint16_t*>(target->line[ty]);
+        for (int sx = first_chunk * SPRITE_CHUNK; sx < end_chunk * SPRITE_CHUNK; sx += SPRITE_CHUNK) {
+            const int tx = x + sx;
+            if (tx >= target->cl && tx + SPRITE_CHUNK <= target->cr)
+                select_chunk(line + tx, pixels + sx, keep + sx);
+            else
+                select_clipped(line, pixels + sx, keep + sx, tx, SPRITE_CHUNK, target);
+        }
     }
 }
 
 void draw_prepared(BITMAP* target, const PreparedSprite& sprite, int x, int y)
 {
-    const int stride = sprite.chunks * SPRITE_CHUNK;
-    const int top = y > target->ct ? y : target->ct;
-    const int bottom = y + sprite.height - 1 < target->cb - 1 ? y + sprite.height - 1 : target->cb - 1;
-    for (int ty = top; ty <= bottom; ++ty) {
-        const int row = ty - y;
-        const int first = sprite.first_chunk[row];
-        const int last = sprite.last_chunk[row];
-        uint16_t* line = reinterpret_cast<uint16_t*>(target->line[ty]) + x;
-        const uint16_t* pixels = &sprite.pixels[static_cast<std::size_t>(row) * stride];
-        const uint16_t* masks = &sprite.masks[static_cast<std::size_t>(row) * stride];
-        // Padding lanes write back what the target holds, so whole chunks
-        // may be written wherever they lie inside the clip.
-        if (x + first * SPRITE_CHUNK >= target->cl && x + (last + 1) * SPRITE_CHUNK <= target->cr) {
-            for (int sx = first * SPRITE_CHUNK; sx <= last * SPRITE_CHUNK; sx += SPRITE_CHUNK)
-                select_chunk(line + sx, pixels + sx, masks + sx);
-        } else {
-            draw_row_clipped(line - x, pixels, masks, first, last, x, sprite.width, target);
-        }
-    }
+    draw_prepared_part(target, sprite, x, y, 0, sprite.height, 0, sprite.stride / SPRITE_CHUNK);
 }
