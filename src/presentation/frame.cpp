@@ -6,6 +6,7 @@
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/scoreboard.h"
+#include "presentation/sprite_cache.h"
 #include "shell/assets.h"
 #include "world/block.h"
 #include "world/field.h"
@@ -41,6 +42,24 @@ int walk_frame(float x)
 static int sprite_x(float x) { return static_cast<int>(FIELD_LEFT + x); }
 static int sprite_y(float y) { return static_cast<int>(TOP_ROW_Y - y); }
 
+// Draws a picture onto world_bitmap as draw_sprite does (draw_sprite_h_flip
+// when `mirrored`), from its prepared form when it has one: the same pixels,
+// without the library's pixel-by-pixel loop.
+static void draw_picture(BITMAP* picture, const PreparedSprite* prepared, int x, int y, bool mirrored)
+{
+    if (prepared && prepared_target(world_bitmap))
+        draw_prepared(world_bitmap, *prepared, x, y);
+    else if (mirrored)
+        draw_sprite_h_flip(world_bitmap, picture, x, y);
+    else
+        draw_sprite(world_bitmap, picture, x, y);
+}
+
+static void draw_actor(int entry, int x, int y, bool mirrored)
+{
+    draw_picture(actor_sprites[entry], prepared_actor(entry, mirrored), x, y, mirrored);
+}
+
 static void draw_moving_blocks()
 {
     for (std::size_t i = 0; i < block_list.size(); ++i) {
@@ -48,7 +67,8 @@ static void draw_moving_blocks()
         if (block.state == Resting)
             continue;
         block.step_block();
-        draw_sprite(world_bitmap, tile_sprites[block.type], sprite_x(block.pos.x), sprite_y(block.pos.y));
+        draw_picture(tile_sprites[block.type], prepared_tile(block.type), sprite_x(block.pos.x),
+                     sprite_y(block.pos.y), false);
     }
 }
 
@@ -58,22 +78,17 @@ static void draw_player(const Player& player, int index)
     const int sy = sprite_y(player.pos.y);
     const int first = ACTORS_PER_PLAYER * index;
     if (player.is_normal()) {
-        BITMAP* body = actor_sprites[first + (player.carrying ? ACTOR_CARRYING : ACTOR_BODY)];
-        BITMAP* legs = actor_sprites[ACTOR_WALK_FIRST + walk_frame(player.pos.x)];
-        if (player.facing == -1) {
-            draw_sprite(world_bitmap, body, sx, sy);
-            draw_sprite(world_bitmap, legs, sx, sy);
-        } else {
-            draw_sprite_h_flip(world_bitmap, body, sx, sy);
-            draw_sprite_h_flip(world_bitmap, legs, sx, sy);
-        }
+        // The pictures face left; facing right they are drawn mirrored.
+        const bool mirrored = player.facing != -1;
+        draw_actor(first + (player.carrying ? ACTOR_CARRYING : ACTOR_BODY), sx, sy, mirrored);
+        draw_actor(ACTOR_WALK_FIRST + walk_frame(player.pos.x), sx, sy, mirrored);
     } else {
         const int angle = player.spin % TURN;
         if ((angle / QUARTER_TURN) % 2 == 0)
             rotate_sprite(world_bitmap, actor_sprites[first + ACTOR_BODY], sx, sy, itofix(angle));
     }
-    draw_sprite(world_bitmap, actor_sprites[first + ACTOR_CURSOR], FIELD_LEFT + TILE_SIZE * player.target.col,
-                TOP_ROW_Y - TILE_SIZE * player.target.row);
+    draw_actor(first + ACTOR_CURSOR, FIELD_LEFT + TILE_SIZE * player.target.col,
+               TOP_ROW_Y - TILE_SIZE * player.target.row, false);
 }
 
 void draw_frame()
