@@ -22,14 +22,27 @@ public:
     // and 0xFFFF in `keep`, so a chunk is drawn as pixels | (target & keep).
     std::vector<uint16_t> pixels;
     std::vector<uint16_t> keep;
-    // The box of the opaque pixels, in rows and in whole chunks: drawing
-    // is confined to it, every row of it over the same chunks, so that the
-    // loops run a fixed count per picture and their branches predict well.
-    int top_row = 0;
+    // Drawing runs loops of a count fixed per picture, so that their
+    // branches predict well. A dense picture is drawn over the box of its
+    // opaque pixels, every row of it over the same chunks; a sparse one
+    // from the list of the chunks that hold an opaque pixel, row by row
+    // (those of row r are spans[row_start[r] .. row_start[r + 1] - 1]).
+    struct Span {
+        int row;
+        int sx;   // first pixel of the chunk in its row
+    };
+    std::vector<Span> spans;
+    std::vector<int> row_start;
+    bool sparse = false;
+    int top_row = 0;       // the box: rows top .. end - 1,
     int end_row = 0;
-    int first_chunk = 0;
+    int first_chunk = 0;   // chunks first .. end - 1
     int end_chunk = 0;
 };
+
+// A picture whose opaque chunks fill less of its box than this is drawn
+// from its list of chunks.
+static constexpr double SPARSE_FILL = 0.5;
 
 static PreparedSprite tiles[TILE_SPRITES];
 static PreparedSprite backdrop;
@@ -70,6 +83,18 @@ static void build(PreparedSprite& sprite, BITMAP* source, bool mirrored)
             sprite.first_chunk = chunk < sprite.first_chunk ? chunk : sprite.first_chunk;
             sprite.end_chunk = chunk + 1 > sprite.end_chunk ? chunk + 1 : sprite.end_chunk;
         }
+    for (int y = 0; y < source->h; ++y) {
+        sprite.row_start.push_back(static_cast<int>(sprite.spans.size()));
+        for (int sx = 0; sx < sprite.stride; sx += SPRITE_CHUNK)
+            for (int k = 0; k < SPRITE_CHUNK; ++k)
+                if (!sprite.keep[static_cast<std::size_t>(y) * sprite.stride + sx + k]) {
+                    sprite.spans.push_back({y, sx});
+                    break;
+                }
+    }
+    sprite.row_start.push_back(static_cast<int>(sprite.spans.size()));
+    const double box = static_cast<double>(sprite.end_row - sprite.top_row) * (sprite.end_chunk - sprite.first_chunk);
+    sprite.sparse = static_cast<double>(sprite.spans.size()) < SPARSE_FILL * box;
 }
 
 void release_sprite_cache()
@@ -169,41 +194,54 @@ static void select_clipped(uint16_t* line, const uint16_t* pixels, const uint16_
             line[tx + k] = pixels[k];
 }
 
+// The chunks first_sx / SPRITE_CHUNK .. end_sx / SPRITE_CHUNK - 1 of the
+// rows first_row .. end_row - 1, all inside the target's clip rectangle.
+static void draw_box(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
+                     int first_sx, int end_sx)
+{
+    const int stride = sprite.stride;
+    const uint16_t* pixels = sprite.pixels.data() + static_cast<std::size_t>(first_row) * stride;
+    const uint16_t* keep = sprite.keep.data() + static_cast<std::size_t>(first_row) * stride;
+    for (int row = first_row; row < end_row; ++row, pixels += stride, keep += stride) {
+        uint16_t* line = reinterpret_cast<uint16_t*>(target->line[y + row]) + x;
+        for (int sx = first_sx; sx < end_sx; sx += SPRITE_CHUNK)
+            select_chunk(line + sx, pixels + sx, keep + sx);
+    }
+}
+
 void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
                         int first_chunk, int end_chunk)
 {
-    first_row = first_row > sprite.top_row ? first_row : sprite.top_row;
-    end_row = end_row < sprite.end_row ? end_row : sprite.end_row;
+    const int top_limit = target->ct - y > sprite.top_row ? target->ct - y : sprite.top_row;
+    const int end_limit = target->cb - y < sprite.end_row ? target->cb - y : sprite.end_row;
+    first_row = first_row > top_limit ? first_row : top_limit;
+    end_row = end_row < end_limit ? end_row : end_limit;
     first_chunk = first_chunk > sprite.first_chunk ? first_chunk : sprite.first_chunk;
     end_chunk = end_chunk < sprite.end_chunk ? end_chunk : sprite.end_chunk;
-    const int top = y + first_row > target->ct ? y + first_row : target->ct;
-    const int bottom = y + end_row < target->cb ? y + end_row : target->cb;
-    if (top >= bottom || first_chunk >= end_chunk)
+    if (first_row >= end_row || first_chunk >= end_chunk)
         return;
-    const int stride = sprite.stride;
-    const int left = x + first_chunk * SPRITE_CHUNK;
-    const int right = x + end_chunk * SPRITE_CHUNK;
-    const uint16_t* pixels = sprite.pixels.data() + static_cast<std::size_t>(top - y) * stride;
-    const uint16_t* keep = sprite.keep.data() + static_cast<std::size_t>(top - y) * stride;
+    const int first_sx = first_chunk * SPRITE_CHUNK;
+    const int end_sx = end_chunk * SPRITE_CHUNK;
     // Padding and mask lanes write back what the target holds, so whole
     // chunks may be written wherever they lie inside the clip.
-    if (left >= target->cl && right <= target->cr) {
-        for (int ty = top; ty < bottom; ++ty, pixels += stride, keep += stride) {
-            uint16_t* line = reinterpret_cast<uint16_t*>(target->line[ty]) + x;
-            for (int sx = first_chunk * SPRITE_CHUNK; sx < end_chunk * SPRITE_CHUNK; sx += SPRITE_CHUNK)
-                select_chunk(line + sx, pixels + sx, keep + sx);
-        }
+    const bool inside = x + first_sx >= target->cl && x + end_sx <= target->cr;
+    if (inside && !sprite.sparse) {
+        draw_box(target, sprite, x, y, first_row, end_row, first_sx, end_sx);
         return;
     }
-    for (int ty = top; ty < bottom; ++ty, pixels += stride, keep += stride) {
-        uint16_t* line = reinterpret_cast<uint16_t*>(target->line[ty]);
-        for (int sx = first_chunk * SPRITE_CHUNK; sx < end_chunk * SPRITE_CHUNK; sx += SPRITE_CHUNK) {
-            const int tx = x + sx;
-            if (tx >= target->cl && tx + SPRITE_CHUNK <= target->cr)
-                select_chunk(line + tx, pixels + sx, keep + sx);
-            else
-                select_clipped(line, pixels + sx, keep + sx, tx, SPRITE_CHUNK, target);
-        }
+    const uint16_t* pixels = sprite.pixels.data();
+    const uint16_t* keep = sprite.keep.data();
+    const PreparedSprite::Span* const end = sprite.spans.data() + sprite.row_start[end_row];
+    for (const PreparedSprite::Span* span = sprite.spans.data() + sprite.row_start[first_row]; span < end; ++span) {
+        if (span->sx < first_sx || span->sx >= end_sx)
+            continue;
+        const std::size_t at = static_cast<std::size_t>(span->row) * sprite.stride + span->sx;
+        uint16_t* line = reinterpret_cast<uint16_t*>(target->line[y + span->row]);
+        const int tx = x + span->sx;
+        if (inside || (tx >= target->cl && tx + SPRITE_CHUNK <= target->cr))
+            select_chunk(line + tx, pixels + at, keep + at);
+        else
+            select_clipped(line, pixels + at, keep + at, tx, SPRITE_CHUNK, target);
     }
 }
 
