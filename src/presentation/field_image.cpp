@@ -2,6 +2,9 @@
 
 #include <allegro.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/grid.h"
 #include "presentation/sprite_cache.h"
 #include "shell/assets.h"
@@ -38,100 +41,92 @@ static void draw_layers_masked()
         }
 }
 
-// Which cells hide everything beneath them: a fully opaque tile lies over
-// every backdrop, so the backdrop pixels there never show. Cells left of,
-// above and below the grid lie outside the bitmap, where nothing is drawn;
-// the column right of the grid is never hidden.
-class HiddenCells {
+// Which cells draw a backdrop, with a border of cells that do not around
+// the grid: nothing outside it draws one.
+class Backdrops {
 public:
-    HiddenCells()
+    Backdrops()
     {
         for (int col = 0; col < FIELD_COLUMNS; ++col)
-            for (int row = 0; row < FIELD_ROWS; ++row) {
-                const CellType type = game_field->at(col, row).type;
-                hidden[col][row] = type != Reserved && prepared_opaque(cached_tile(type));
-            }
+            for (int row = 0; row < FIELD_ROWS; ++row)
+                drawn[col + 1][row + 1] = game_field->at(col, row).type != Snow;
     }
-    virtual ~HiddenCells() = default;
+    virtual ~Backdrops() = default;
 
-    bool at(int col, int row) const
+    bool at(int col, int row) const { return drawn[col + 1][row + 1]; }
+
+    unsigned pattern(int col, int row) const
     {
-        if (col < 0 || row < 0 || row >= FIELD_ROWS)
-            return true;
-        return col < FIELD_COLUMNS && hidden[col][row];
+        unsigned bits = 0;
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dr = -1; dr <= 1; ++dr)
+                if (at(col + dc, row + dr))
+                    bits |= GROUND_BIT(dc, dr);
+        return bits;
     }
 
 private:
-    bool hidden[FIELD_COLUMNS][FIELD_ROWS];
+    bool drawn[FIELD_COLUMNS + 2][FIELD_ROWS + 2] = {};
 };
 
-static int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-static int column_at(int x) { return floor_div(x, TILE_SIZE); }
-
-
-static constexpr int BACKDROP_CHUNKS = (BACKDROP_SIZE + SPRITE_CHUNK - 1) / SPRITE_CHUNK;
-
-// The rows of the backdrop of cell (col, row) that lie on grid row
-// band_row, without the chunks that lie wholly on hidden cells there. Each
-// chunk spans one or two grid columns.
-static void draw_backdrop_band(const HiddenCells& hidden, int col, int row, int band_row)
+// The lines first_line .. end_line - 1 of a cell's area and its pixels
+// left .. right - 1 (bitmap coordinates), from its composed ground.
+static void copy_ground(const uint16_t* ground, int x, int y, int first_line, int end_line, int left, int right)
 {
-    const int x = tile_x(col) - BACKDROP_OVERHANG;
-    const int y = tile_y(row) - BACKDROP_OVERHANG;
-    unsigned shown = 0;
-    for (int chunk = 0; chunk < BACKDROP_CHUNKS; ++chunk) {
-        const int last_pixel = chunk * SPRITE_CHUNK + SPRITE_CHUNK - 1;
-        const int left = column_at(x + chunk * SPRITE_CHUNK);
-        const int right = column_at(x + (last_pixel < BACKDROP_SIZE ? last_pixel : BACKDROP_SIZE - 1));
-        for (int c = left; c <= right; ++c)
-            if (!hidden.at(c, band_row))
-                shown |= 1u << chunk;
+    const bool whole = left == x && right == x + TILE_SIZE;
+    for (int line = first_line; line < end_line; ++line) {
+        const uint16_t* from = ground + (line - y) * TILE_SIZE;
+        uint16_t* to = reinterpret_cast<uint16_t*>(field_bitmap->line[line]);
+        // A row of known length compiles to a few vector moves.
+        if (whole)
+            std::memcpy(to + x, from, TILE_SIZE * sizeof(uint16_t));
+        else
+            std::memcpy(to + left, from + (left - x), (right - left) * sizeof(uint16_t));
     }
-    const int band_top = tile_y(band_row) - y;
-    const int first = band_top > 0 ? band_top : 0;
-    const int end = band_top + TILE_SIZE < BACKDROP_SIZE ? band_top + TILE_SIZE : BACKDROP_SIZE;
-    // Runs of shown chunks, drawn one call each.
-    for (int chunk = 0; chunk < BACKDROP_CHUNKS;) {
-        if (!(shown >> chunk & 1u)) {
-            ++chunk;
+}
+
+// Cell by cell: the cell's ground and backdrops come composed (no two
+// cells' areas overlap, and the layers beneath a cell's area are decided by
+// its neighbours alone), then its tile and item go over them. A cell whose
+// tile is opaque needs no ground. Right of the grid, where the backdrops of
+// the last column reach past the ground, the strip is drawn layer by layer.
+static void draw_layers_composed(int white)
+{
+    const Backdrops backdrops;
+    const int clip_left = field_bitmap->cl, clip_right = field_bitmap->cr;
+    const int clip_top = field_bitmap->ct, clip_bottom = field_bitmap->cb;
+    for (int row = FIELD_ROWS - 1; row >= 0; --row) {
+        const int y = tile_y(row);
+        const int first_line = y > clip_top ? y : clip_top;
+        const int end_line = y + TILE_SIZE < clip_bottom ? y + TILE_SIZE : clip_bottom;
+        if (first_line >= end_line)
             continue;
+        for (int col = 0; col < FIELD_COLUMNS; ++col) {
+            const int x = tile_x(col);
+            const int left = x > clip_left ? x : clip_left;
+            const int right = x + TILE_SIZE < clip_right ? x + TILE_SIZE : clip_right;
+            if (left >= right)
+                continue;
+            const Cell& cell = game_field->at(col, row);
+            const bool tiled = cell.type != Reserved;
+            if (!tiled || !prepared_opaque(cached_tile(cell.type)))
+                copy_ground(prepared_ground(backdrops.pattern(col, row), white), x, y, first_line, end_line, left,
+                            right);
+            if (!tiled)
+                continue;
+            draw_prepared(field_bitmap, cached_tile(cell.type), x, y);
+            if (cell.item != NO_ITEM)
+                draw_prepared(field_bitmap, cached_item(cell.item - 1), x, y);
         }
-        const int run = chunk;
-        while (chunk < BACKDROP_CHUNKS && (shown >> chunk & 1u))
-            ++chunk;
-        draw_prepared_part(field_bitmap, cached_backdrop(), x, y, first, end, run, chunk);
     }
-}
 
-// One grid row's strip of the image, complete: ground, then the parts of
-// the backdrops that reach it (of this row and the rows beside it, in the
-// order of the backdrop pass), then its tiles and items. The strip is small
-// enough to stay in the cache while its layers are put down, and nothing
-// drawn for one strip reaches another, so strip by strip gives the image of
-// layer by layer.
-static void draw_row_strip(const HiddenCells& hidden, int band_row, int white)
-{
-    const int top = tile_y(band_row);
-    rectfill(field_bitmap, 0, top, FIELD_WIDTH, top + TILE_SIZE - 1, white);
-    for (int col = 0; col < FIELD_COLUMNS; ++col)
-        for (int row = band_row - 1; row <= band_row + 1; ++row)
-            if (row >= 0 && row < FIELD_ROWS && game_field->at(col, row).type != Snow)
-                draw_backdrop_band(hidden, col, row, band_row);
-    for (int col = 0; col < FIELD_COLUMNS; ++col) {
-        const Cell& cell = game_field->at(col, band_row);
-        if (cell.type == Reserved)
-            continue;
-        draw_prepared(field_bitmap, cached_tile(cell.type), tile_x(col), top);
-        if (cell.item != NO_ITEM)
-            draw_prepared(field_bitmap, cached_item(cell.item - 1), tile_x(col), top);
-    }
-}
-
-static void draw_layers_prepared(int white)
-{
-    const HiddenCells hidden;
-    for (int row = FIELD_ROWS - 1; row >= 0; --row)
-        draw_row_strip(hidden, row, white);
+    rectfill(field_bitmap, FIELD_WIDTH, 0, FIELD_WIDTH, WORLD_HEIGHT, white);
+    const int last = FIELD_COLUMNS - 1;
+    const int x = tile_x(last) - BACKDROP_OVERHANG;
+    for (int row = 0; row < FIELD_ROWS; ++row)
+        if (backdrops.at(last, row))
+            draw_prepared_columns(field_bitmap, cached_backdrop(), x, tile_y(row) - BACKDROP_OVERHANG, FIELD_WIDTH - x,
+                                  BACKDROP_SIZE);
 }
 
 void draw_field_bitmap()
@@ -146,7 +141,7 @@ void draw_field_bitmap()
 
     const int white = makecol(255, 255, 255);
     if (sprite_cache_ready() && prepared_target(field_bitmap)) {
-        draw_layers_prepared(white);
+        draw_layers_composed(white);
     } else {
         rectfill(field_bitmap, 0, 0, FIELD_WIDTH, WORLD_HEIGHT, white);
         draw_layers_masked();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/grid.h"
 #include "shell/assets.h"
 
 class PreparedSprite {
@@ -50,6 +51,16 @@ static PreparedSprite items[ITEM_SPRITES];
 static PreparedSprite actors[ACTOR_SPRITES];
 static PreparedSprite mirrored_actors[ACTOR_SPRITES];
 static bool prepared = false;
+
+static uint16_t grounds[GROUND_PATTERNS][TILE_SIZE * TILE_SIZE];
+static bool ground_made[GROUND_PATTERNS];
+static int ground_white = -1;
+
+static void forget_grounds()
+{
+    for (bool& made : ground_made)
+        made = false;
+}
 
 static void build(PreparedSprite& sprite, BITMAP* source, bool mirrored)
 {
@@ -109,6 +120,7 @@ void release_sprite_cache()
         mirrored_actors[k] = PreparedSprite();
     }
     prepared = false;
+    forget_grounds();
 }
 
 void prepare_sprite_cache()
@@ -123,6 +135,7 @@ void prepare_sprite_cache()
         build(mirrored_actors[k], actor_sprites[k], true);
     }
     prepared = true;
+    forget_grounds();
 }
 
 static bool current(const PreparedSprite& sprite, const BITMAP* source)
@@ -209,7 +222,9 @@ static void draw_box(BITMAP* target, const PreparedSprite& sprite, int x, int y,
     }
 }
 
-void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
+// The picture's rows first_row .. end_row - 1 and its chunks first_chunk
+// .. end_chunk - 1, clipped.
+static void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
                         int first_chunk, int end_chunk)
 {
     const int top_limit = target->ct - y > sprite.top_row ? target->ct - y : sprite.top_row;
@@ -248,4 +263,57 @@ void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int
 void draw_prepared(BITMAP* target, const PreparedSprite& sprite, int x, int y)
 {
     draw_prepared_part(target, sprite, x, y, 0, sprite.height, 0, sprite.stride / SPRITE_CHUNK);
+}
+
+void draw_prepared_columns(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_px, int end_px)
+{
+    const int first_row = target->ct - y > sprite.top_row ? target->ct - y : sprite.top_row;
+    const int end_row = target->cb - y < sprite.end_row ? target->cb - y : sprite.end_row;
+    first_px = target->cl - x > first_px ? target->cl - x : first_px;
+    end_px = target->cr - x < end_px ? target->cr - x : end_px;
+    end_px = end_px < sprite.width ? end_px : sprite.width;
+    for (int row = first_row; row < end_row; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * sprite.stride;
+        uint16_t* line = reinterpret_cast<uint16_t*>(target->line[y + row]) + x;
+        for (int px = first_px; px < end_px; ++px)
+            if (!sprite.keep[at + px])
+                line[px] = sprite.pixels[at + px];
+    }
+}
+
+static void compose_ground(uint16_t* area, unsigned pattern, uint16_t white)
+{
+    constexpr int overhang = (BACKDROP_SIZE - TILE_SIZE) / 2;
+    for (int k = 0; k < TILE_SIZE * TILE_SIZE; ++k)
+        area[k] = white;
+    for (int dc = -1; dc <= 1; ++dc)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (!(pattern & GROUND_BIT(dc, dr)))
+                continue;
+            // The backdrop's corner relative to the area's, y downward.
+            const int bx = TILE_SIZE * dc - overhang;
+            const int by = -TILE_SIZE * dr - overhang;
+            for (int y = 0; y < TILE_SIZE; ++y)
+                for (int x = 0; x < TILE_SIZE; ++x) {
+                    const int sx = x - bx, sy = y - by;
+                    if (sx < 0 || sx >= backdrop.width || sy < 0 || sy >= backdrop.height)
+                        continue;
+                    const std::size_t at = static_cast<std::size_t>(sy) * backdrop.stride + sx;
+                    if (!backdrop.keep[at])
+                        area[y * TILE_SIZE + x] = backdrop.pixels[at];
+                }
+        }
+}
+
+const uint16_t* prepared_ground(unsigned pattern, int white)
+{
+    if (white != ground_white) {
+        forget_grounds();
+        ground_white = white;
+    }
+    if (!ground_made[pattern]) {
+        compose_ground(grounds[pattern], pattern, static_cast<uint16_t>(white));
+        ground_made[pattern] = true;
+    }
+    return grounds[pattern];
 }

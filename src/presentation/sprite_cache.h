@@ -1,6 +1,8 @@
 #ifndef PRESENTATION_SPRITE_CACHE_H
 #define PRESENTATION_SPRITE_CACHE_H
 
+#include <cstdint>
+
 struct BITMAP;
 
 // The pictures prepared for fast masked drawing in 16-bit colour: every
@@ -55,11 +57,26 @@ bool prepared_target(const BITMAP* target);
 // as masked_blit of the whole source picture.
 void draw_prepared(BITMAP* target, const PreparedSprite& sprite, int x, int y);
 
-// The same, limited to the picture's rows first_row .. end_row - 1 and
-// its chunks first_chunk .. end_chunk - 1 (chunk k holds the pixels
-// SPRITE_CHUNK k .. SPRITE_CHUNK (k + 1) - 1 of a row): for callers that
-// know the other pixels will be covered anyway.
-void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
-                        int first_chunk, int end_chunk);
+// The same, limited to the pixels first_px .. end_px - 1 of every row of
+// the picture: for a strip a few pixels wide that nothing else draws into.
+void draw_prepared_columns(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_px, int end_px);
+
+// The ground under the grid's cells. Each cell's area (TILE_SIZE square) is
+// white ground under the backdrops of the 3 x 3 cells centred on it, since
+// a backdrop reaches only into the cells beside it; which of those nine
+// draw one decides the whole area, wherever the cell lies. Bit
+// 3 (dc + 1) + (dr + 1) of a pattern stands for the cell dc columns right
+// and dr rows up, so the bits ascend in the order of the backdrop pass
+// (column by column, rows bottom up), later backdrops over earlier ones.
+constexpr int GROUND_PATTERNS = 1 << 9;
+constexpr unsigned GROUND_BIT(int dc, int dr) { return 1u << (3 * (dc + 1) + (dr + 1)); }
+
+// The cell area of a pattern over ground of colour `white`, as masked_blit
+// of the backdrops would leave it: TILE_SIZE rows of TILE_SIZE pixels, top
+// first. Only valid while sprite_cache_ready(). Each pattern is composed on
+// its first use and kept until the pictures are prepared again (or the
+// ground colour changes), in storage reserved once for all 512 patterns
+// (861 KB, of which only the patterns a level uses are ever touched).
+const uint16_t* prepared_ground(unsigned pattern, int white);
 
 #endif
