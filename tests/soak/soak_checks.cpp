@@ -124,6 +124,15 @@ void SoakChecker::round_started()
 // ones that have come to rest, so the survivors are the back of the list.
 std::string SoakChecker::match_blocks(View& now)
 {
+    // A cell that a marked block held may have been emptied under it by a new
+    // level, so that another block, old or new, could take it and then find
+    // the first block landed there or moved out of it.
+    const auto held_by_tainted = [this](std::pair<int, int> cell) {
+        for (std::size_t k = 0; k < before.blocks.size(); ++k)
+            if (before.tainted[k] && before.blocks[k].state != Resting && held_cell(before.blocks[k]) == cell)
+                return true;
+        return false;
+    };
     now.tainted.assign(now.blocks.size(), false);
     long landed = 0;
     int j = static_cast<int>(now.blocks.size()) - 1;
@@ -135,7 +144,8 @@ std::string SoakChecker::match_blocks(View& now)
             const Block& block = now.blocks[j];
             if (std::abs(block.cell.col - was.cell.col) + std::abs(block.cell.row - was.cell.row) > 1)
                 return "moved more than one cell: " + describe(was) + " -> " + describe(block);
-            now.tainted[j] = before.tainted[i] && block.state != Resting && held_cell(block) == held_cell(was);
+            now.tainted[j] = block.state != Resting
+                && (held_cell(block) == held_cell(was) ? before.tainted[i] : held_by_tainted(held_cell(block)));
             if (block.state == Resting) {
                 ++landed;
                 ++counts[block.type == Boulder ? RuleLandBoulder
@@ -164,6 +174,7 @@ std::string SoakChecker::match_blocks(View& now)
         const Block& b = now.blocks[k];
         if (b.state == Resting)
             return "a new block is already at rest: " + describe(b);
+        now.tainted[k] = held_by_tainted(held_cell(b));
         if (b.state == Falling) {
             if (!settled)
                 return "a fall started without a settling pass: " + describe(b);
