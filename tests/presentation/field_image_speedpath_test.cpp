@@ -1,6 +1,8 @@
-// The grid image drawn from the run-length sprite forms must be the very
-// image that the four layers of masked pictures give, pixel for pixel, on
-// the whole bitmap (the part right of the grid included).
+// The grid image drawn from the prepared pictures and the composed grounds
+// must be the very image that the four layers of masked pictures give,
+// pixel for pixel, on the whole bitmap (the part right of the grid
+// included): for every pattern of backdrops around a cell, at the grid's
+// edges and under narrowed clip rectangles.
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -82,6 +84,49 @@ void paint_every_type()
         }
 }
 
+// Cells of a pattern's 3 x 3 block stand apart, so that 50 patterns fit
+// in the grid at once, centred on columns 1, 4 .. 13 and rows 1, 4 .. 28.
+constexpr int PATTERN_BLOCKS_ACROSS = 5;
+constexpr int PATTERN_BLOCKS_UP = 10;
+constexpr int PATTERNS_AT_ONCE = PATTERN_BLOCKS_ACROSS * PATTERN_BLOCKS_UP;
+
+// The patterns first .. first + 49 (of the 512 patterns of which cells of
+// a 3 x 3 block draw a backdrop), one per block: a cell of the block is
+// Snow where its bit is clear. The centre, whose area shows the pattern, is
+// Reserved where its bit is set, so that nothing hides the ground, and its
+// other non-Snow cells cycle through the other types.
+void paint_patterns(int first)
+{
+    static const CellType OTHERS[] = {Empty, Reserved, Ice, LooseSnow, Boulder, Rock};
+    int other = 0;
+    for (Cell& cell : game_field->cells) {
+        cell.type = Snow;
+        cell.item = NO_ITEM;
+    }
+    for (int k = 0; k < PATTERNS_AT_ONCE && first + k < GROUND_PATTERNS; ++k) {
+        const unsigned pattern = static_cast<unsigned>(first + k);
+        const int col = 1 + 3 * (k % PATTERN_BLOCKS_ACROSS);
+        const int row = 1 + 3 * (k / PATTERN_BLOCKS_ACROSS);
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (!(pattern & GROUND_BIT(dc, dr)))
+                    continue;
+                Cell& cell = game_field->at(col + dc, row + dr);
+                cell.type = dc == 0 && dr == 0 ? Reserved : OTHERS[other++ % 6];
+                cell.item = other % 5 == 0 ? QuakeItem : NO_ITEM;
+            }
+    }
+}
+
+void expect_every_pattern_matches()
+{
+    for (int first = 0; first < GROUND_PATTERNS; first += PATTERNS_AT_ONCE) {
+        SCOPED_TRACE(testing::Message() << "patterns from " << first);
+        paint_patterns(first);
+        EXPECT_EQ(differing_pixels(), 0);
+    }
+}
+
 // A generated level with a few blocks in motion (Reserved cells, some of
 // them over items) and some extra quake items.
 void generate_level()
@@ -104,7 +149,7 @@ protected:
         game = std::make_unique<HeadlessGame>(7);
         if (!game->ok())
             GTEST_SKIP() << "gfx/gfx.bmp and sfx/ are needed";
-        ASSERT_TRUE(sprite_cache_ready()) << "load_assets prepares the run-length forms";
+        ASSERT_TRUE(sprite_cache_ready()) << "load_assets prepares the pictures";
     }
     void TearDown() override { game.reset(); }
 
@@ -140,6 +185,11 @@ TEST_F(SheetImage, EmptyAndFullShaftsMatchTheMaskedDrawing)
     }
 }
 
+TEST_F(SheetImage, EveryBackdropPatternMatchesTheMaskedDrawing)
+{
+    expect_every_pattern_matches();
+}
+
 // Synthetic pictures with many transparent runs of every length, the
 // first and last column of a picture included.
 class SyntheticImage : public WorldTest {
@@ -170,6 +220,16 @@ protected:
                     putpixel(picture, x, y, mask);
     }
 
+    // Gives every opaque pixel of a picture a colour of its own place in
+    // it, so that where two backdrops overlap, the order shows.
+    static void paint_by_place(BITMAP* picture)
+    {
+        for (int y = 0; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x)
+                if (getpixel(picture, x, y) != bitmap_mask_color(picture))
+                    putpixel(picture, x, y, makecol(x * 6, 40, y * 6));
+    }
+
     std::unique_ptr<TestPictures> pictures;
 };
 
@@ -177,12 +237,12 @@ TEST_F(SyntheticImage, BothPathsMatchTheMaskedDrawing)
 {
     paint_every_type();
     {
-        SCOPED_TRACE("no run-length forms: the plain path");
+        SCOPED_TRACE("no prepared pictures: the plain path");
         ASSERT_FALSE(sprite_cache_ready());
         EXPECT_EQ(differing_pixels(), 0);
     }
     {
-        SCOPED_TRACE("run-length forms prepared");
+        SCOPED_TRACE("pictures prepared");
         prepare_sprite_cache();
         ASSERT_TRUE(sprite_cache_ready());
         EXPECT_EQ(differing_pixels(), 0);
@@ -208,18 +268,56 @@ TEST_F(SyntheticImage, ReplacedPictureFallsBackToThePlainPath)
     EXPECT_TRUE(sprite_cache_ready());
 }
 
+TEST_F(SyntheticImage, EveryBackdropPatternMatchesTheMaskedDrawing)
+{
+    // Holes in the backdrop let earlier backdrops show through later ones,
+    // and holes in the Snow tile show the ground of patterns without the
+    // centre's bit.
+    paint_by_place(backdrop_sprite);
+    prepare_sprite_cache();
+    expect_every_pattern_matches();
+}
+
+TEST_F(SyntheticImage, PicturesPreparedAgainRecomposeTheGrounds)
+{
+    prepare_sprite_cache();
+    paint_every_type();
+    EXPECT_EQ(differing_pixels(), 0);
+    punch_holes(backdrop_sprite, 3);
+    paint_by_place(backdrop_sprite);
+    prepare_sprite_cache();
+    EXPECT_EQ(differing_pixels(), 0);
+}
+
+struct ClipCase {
+    const char* name;
+    int left, top, right, bottom;   // inclusive, as set_clip_rect takes them
+};
+
+const ClipCase CLIPS[] = {
+    {"inside the grid, cutting cells", 10, 50, 300, 600},
+    {"through the strip right of the grid", 0, 0, 437, 869},
+    {"the strip right of the grid alone", 436, 120, 639, 869},
+    {"one pixel column", 20, 100, 20, 700},
+    {"the bottom rows, under the band's edge", 0, 110, 639, 120},
+    {"the lowest lines", 0, 860, 639, 869},
+};
+
 TEST_F(SyntheticImage, NarrowedClipIsKeptAndHonoured)
 {
     prepare_sprite_cache();
     paint_every_type();
-    set_clip_rect(field_bitmap, 10, 50, 300, 600);
-    EXPECT_EQ(differing_pixels(), 0);
-    int left, top, right, bottom;
-    get_clip_rect(field_bitmap, &left, &top, &right, &bottom);
-    EXPECT_EQ(left, 10);
-    EXPECT_EQ(top, 50);
-    EXPECT_EQ(right, 300);
-    EXPECT_EQ(bottom, 600);
+    for (const ClipCase& clip : CLIPS) {
+        SCOPED_TRACE(clip.name);
+        set_clip_rect(field_bitmap, clip.left, clip.top, clip.right, clip.bottom);
+        EXPECT_EQ(differing_pixels(), 0);
+        int left, top, right, bottom;
+        get_clip_rect(field_bitmap, &left, &top, &right, &bottom);
+        EXPECT_EQ(left, clip.left);
+        EXPECT_EQ(top, clip.top);
+        EXPECT_EQ(right, clip.right);
+        EXPECT_EQ(bottom, clip.bottom);
+    }
     set_clip_rect(field_bitmap, 0, 0, field_bitmap->w - 1, field_bitmap->h - 1);
 }
 
