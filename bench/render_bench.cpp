@@ -21,10 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Blocks of the typical frame, and frames after which the scene is put back
-// (long before any block lands).
+// Blocks of the typical frame.
 constexpr int TYPICAL_BLOCKS = 4;
-constexpr int FRAMES_PER_SCENE = 256;
 constexpr int SPRITE_PIXELS = TILE_SIZE * TILE_SIZE;
 // Sprites of the two players per frame: body, walk frame and cursor each.
 constexpr int PLAYER_SPRITES = 6;
@@ -74,10 +72,12 @@ void BM_TypicalFrame(benchmark::State& state)
     const int view_top = WORLD_HEIGHT - game_field->camera;
     const int doors_top = view_top;
     int frames = 0;
+    bool went_dirty = false;
     auto frame = [&] {
         if (++frames % FRAMES_PER_SCENE == 0)
             scene.restore();
         draw_frame();
+        went_dirty |= game_field->dirty;
     };
     auto proxy = [&] {
         for (int y = 0; y < WORLD_HEIGHT; ++y)
@@ -95,8 +95,8 @@ void BM_TypicalFrame(benchmark::State& state)
         touch(screen->line[0]);
     };
     side_by_side(state, frame, proxy);
-    if (game_field->dirty)
-        state.SkipWithError("a block landed: the grid was not clean");
+    if (went_dirty)
+        state.SkipWithError("a block entered a new cell: the grid was not clean");
     const double bytes = 2.0 * (FIELD_WIDTH * WORLD_HEIGHT + 2 * FIELD_LEFT * SCREEN_HEIGHT + SCREEN_WIDTH * SCREEN_HEIGHT);
     state.counters["copied_MB"] = bytes / 1e6;
     state.counters["sprite_px"] = static_cast<double>(sprite_source.size());
@@ -105,8 +105,8 @@ BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
 
 // draw_field_bitmap on a generated level, beside a vectorised masked copy
 // over every pixel its pictures cover plus memsets of the ground and the
-// band. Argument 1 draws the run-length forms, 0 the library's plain
-// masked blit.
+// band. Argument 1 draws from the prepared pictures and composed grounds,
+// 0 through the library's plain masked blit.
 void BM_GridImage(benchmark::State& state)
 {
     set_up_typical_frame(3, 0);
@@ -130,6 +130,6 @@ void BM_GridImage(benchmark::State& state)
     if (!cached)
         prepare_sprite_cache();
 }
-BENCHMARK(BM_GridImage)->Arg(1)->Arg(0)->ArgName("runlength")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridImage)->Arg(1)->Arg(0)->ArgName("prepared")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

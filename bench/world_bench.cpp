@@ -173,7 +173,7 @@ void BM_FrameAllocations(benchmark::State& state)
     long frames = 0;
     const unsigned long before = allocation_calls();
     for (auto _ : state) {
-        if (++frames % 256 == 0)
+        if (++frames % FRAMES_PER_SCENE == 0)
             scene.restore();
         draw_frame();
     }
