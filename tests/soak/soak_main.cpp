@@ -1,9 +1,13 @@
 // soak: plays many long games with generated input for both players under
 // the sanitizers, checks the world after every tick and counts the rules
-// that fired. Usage: soak --first-seed N --seeds K --ticks T [--record FILE].
+// that fired. Usage:
+//   soak --first-seed N --seeds K --ticks T [--record FILE] [--counts FILE]
 // The variable SNOWRACE_SOAK_TICKS, when set, replaces T for longer runs by
 // hand. --record writes the generated input of a one-seed run as a replay
 // input, so that a failure, or a round worth keeping, can be replayed.
+// --counts writes how often each rule fired to FILE, one "name count" line
+// each, for a sum over several runs; the run then fails only on a broken
+// invariant and leaves the minimum to that sum.
 
 #include <allegro.h>
 
@@ -140,6 +144,7 @@ int main(int argc, char** argv)
 {
     long first_seed = -1, seeds = -1, ticks = -1;
     const char* record_path = nullptr;
+    const char* counts_path = nullptr;
     int given = 0;
     for (int i = 1; i + 1 < argc; i += 2, ++given) {
         if (std::strcmp(argv[i], "--first-seed") == 0)
@@ -150,14 +155,17 @@ int main(int argc, char** argv)
             ticks = number_argument(argv[i + 1]);
         else if (std::strcmp(argv[i], "--record") == 0)
             record_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--counts") == 0)
+            counts_path = argv[i + 1];
         else
             given = -100;
     }
     if (const char* longer = std::getenv("SNOWRACE_SOAK_TICKS"))
         ticks = number_argument(longer);
-    if (argc % 2 != 1 || given != (record_path ? 4 : 3) || first_seed < 0 || seeds < 0 || ticks < 0
+    if (argc % 2 != 1 || given != 3 + (record_path ? 1 : 0) + (counts_path ? 1 : 0) || first_seed < 0 || seeds < 0 || ticks < 0
         || (record_path && seeds != 1)) {
-        std::fputs("usage: soak --first-seed N --seeds K --ticks T [--record FILE]  (--record with one seed)\n",
+        std::fputs("usage: soak --first-seed N --seeds K --ticks T [--record FILE] [--counts FILE]"
+                   "  (--record with one seed)\n",
                    stderr);
         return 2;
     }
@@ -185,8 +193,18 @@ int main(int argc, char** argv)
     std::printf("%ld seeds x %ld ticks, %ld rounds decided\n", seeds, ticks, rounds);
     for (int rule = 0; rule < SOAK_RULES; ++rule) {
         const long fired = checker.count(static_cast<SoakRule>(rule));
-        std::printf("  %-18s %9ld%s\n", SOAK_RULE_NAMES[rule], fired, fired < RULE_MINIMUM ? "  TOO FEW" : "");
-        enough = enough && fired >= RULE_MINIMUM;
+        const bool few = !counts_path && fired < RULE_MINIMUM;
+        std::printf("  %-18s %9ld%s\n", SOAK_RULE_NAMES[rule], fired, few ? "  TOO FEW" : "");
+        enough = enough && !few;
+    }
+    if (counts_path) {
+        std::ofstream out(counts_path);
+        for (int rule = 0; rule < SOAK_RULES; ++rule)
+            out << SOAK_RULE_NAMES[rule] << ' ' << checker.count(static_cast<SoakRule>(rule)) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "soak: %s: cannot be written\n", counts_path);
+            return 2;
+        }
     }
     return enough ? 0 : 1;
 }
