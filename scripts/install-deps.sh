@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind clang libclang-rt-14-dev faketime)
 fi
 
 missing=()
