@@ -9,6 +9,8 @@ XVFB_PID=
 GAME_PID=
 
 cleanup() {
+  # GAME_PID is the `timeout` that runs the game: end the game itself too.
+  [ -n "$GAME_PID" ] && pkill -KILL -P "$GAME_PID" 2>/dev/null
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
@@ -19,6 +21,8 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2
+  [ -s "$WORK/xvfb.log" ] && sed 's/^/  xvfb: /' "$WORK/xvfb.log" >&2
+  [ -s "${XMESSAGE_LOG:-}" ] && sed "s/^/  message: /" "$XMESSAGE_LOG" >&2
   exit 1
 }
 
