@@ -61,7 +61,7 @@ public:
         for (int dc = -1; dc <= 1; ++dc)
             for (int dr = -1; dr <= 1; ++dr)
                 if (at(col + dc, row + dr))
-                    bits |= GROUND_BIT(dc, dr);
+                    bits |= ground_bit(dc, dr);
         return bits;
     }
 

@@ -288,7 +288,7 @@ static void compose_ground(uint16_t* area, unsigned pattern, uint16_t white)
         area[k] = white;
     for (int dc = -1; dc <= 1; ++dc)
         for (int dr = -1; dr <= 1; ++dr) {
-            if (!(pattern & GROUND_BIT(dc, dr)))
+            if (!(pattern & ground_bit(dc, dr)))
                 continue;
             // The backdrop's corner relative to the area's, y downward.
             const int bx = TILE_SIZE * dc - overhang;

@@ -69,7 +69,7 @@ void draw_prepared_columns(BITMAP* target, const PreparedSprite& sprite, int x, 
 // and dr rows up, so the bits ascend in the order of the backdrop pass
 // (column by column, rows bottom up), later backdrops over earlier ones.
 constexpr int GROUND_PATTERNS = 1 << 9;
-constexpr unsigned GROUND_BIT(int dc, int dr) { return 1u << (3 * (dc + 1) + (dr + 1)); }
+constexpr unsigned ground_bit(int dc, int dr) { return 1u << (3 * (dc + 1) + (dr + 1)); }
 
 // The cell area of a pattern over ground of colour `white`, as masked_blit
 // of the backdrops would leave it: TILE_SIZE rows of TILE_SIZE pixels, top

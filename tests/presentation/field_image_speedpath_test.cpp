@@ -109,7 +109,7 @@ void paint_patterns(int first)
         const int row = 1 + 3 * (k / PATTERN_BLOCKS_ACROSS);
         for (int dc = -1; dc <= 1; ++dc)
             for (int dr = -1; dr <= 1; ++dr) {
-                if (!(pattern & GROUND_BIT(dc, dr)))
+                if (!(pattern & ground_bit(dc, dr)))
                     continue;
                 Cell& cell = game_field->at(col + dc, row + dr);
                 cell.type = dc == 0 && dr == 0 ? Reserved : OTHERS[other++ % 6];
