@@ -10,21 +10,8 @@
 
 namespace {
 
-class ControlsTest : public WorldTest {
+class ControlsTest : public PlayerTest {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        paint(0, 3, {"RRRRRRRRRRRRRRR"});
-    }
-
-    // One world tick of one player.
-    static void tick(Player& player)
-    {
-        player.control_step();
-        player.move_step();
-    }
-
     // Player 2 on the floor at (4, 4): feet on row 3, body in row 4, after
     // one idle tick that finds the floor.
     Player& standing_player()

@@ -15,21 +15,8 @@ namespace {
 constexpr float FLOOR_Y = 116.0f;
 constexpr float START_X = 116.0f;
 
-class PhysicsTest : public WorldTest {
+class PhysicsTest : public PlayerTest {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        paint(0, 3, {"RRRRRRRRRRRRRRR"});
-    }
-
-    // One world tick of one player.
-    static void tick(Player& player)
-    {
-        player.control_step();
-        player.move_step();
-    }
-
     // Places player 2 and lets one idle tick find its floor.
     Player& standing_player(int col = 4, int row = 4)
     {

@@ -175,3 +175,15 @@ void WorldTest::TearDown()
     destroy_sample(quake_sample);
     jump_sample = quake_sample = nullptr;
 }
+
+void PlayerTest::SetUp()
+{
+    WorldTest::SetUp();
+    paint(0, 3, {"RRRRRRRRRRRRRRR"});
+}
+
+void PlayerTest::tick(Player& player)
+{
+    player.control_step();
+    player.move_step();
+}

@@ -66,4 +66,13 @@ protected:
     static void release_inputs();
 };
 
+// A WorldTest with a Rock floor across row 3, for players standing on it.
+class PlayerTest : public WorldTest {
+protected:
+    void SetUp() override;
+
+    // One world tick of one player, as update_world drives it.
+    static void tick(Player& player);
+};
+
 #endif
