@@ -69,6 +69,14 @@ std::pair<int, int> held_cell(const Block& b)
 
 bool compatible(const Block& was, const Block& now)
 {
+    // A block that came to rest in the world tick's step and was started
+    // again by the settling pass of the same tick is a new block: no falling
+    // block turns into a rolling one, and a roll that has gone two steps or
+    // fewer began in this tick.
+    if (now.state == Rolling
+        && (was.state == Falling
+            || std::fabs(now.pos.x - static_cast<float>(TILE_SIZE * now.cell.col)) < 2 * BLOCK_SPEED + 0.01f))
+        return false;
     return was.type == now.type && std::fabs(now.pos.x - was.pos.x) <= BLOCK_REACH
         && std::fabs(now.pos.y - was.pos.y) <= BLOCK_REACH;
 }
