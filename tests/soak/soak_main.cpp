@@ -116,8 +116,8 @@ bool soak_seed(unsigned seed, long ticks, SoakChecker& checker, long& rounds, In
         pad.new_round();
     for (long tick = 1; tick <= ticks; ++tick) {
         TickInput input;
-        input.p1 = pads[0].next(*players[0]);
-        input.p2 = pads[1].next(*players[1]);
+        input.p1 = pads[0].next(*players[0], *players[1]);
+        input.p2 = pads[1].next(*players[1], *players[0]);
         if (recorder)
             recorder->add(input);
         game.tick(input);
