@@ -130,11 +130,13 @@ TestPictures::~TestPictures()
     screen = saved_screen;
 }
 
-void WorldTest::clear_blocks()
+void clear_block_list()
 {
     while (block_list.size() > 0)
         block_list.erase(0);
 }
+
+void WorldTest::clear_blocks() { clear_block_list(); }
 
 void WorldTest::release_inputs()
 {

@@ -50,6 +50,9 @@ int backdrop_colour();
 int actor_colour(int entry);
 int item_colour(int value);
 
+// Removes every block from block_list, which outlives fields and games.
+void clear_block_list();
+
 // A field cleared to Empty, two players, the sound bank and an empty
 // block list; optionally the test pictures. Restores the globals after.
 class WorldTest : public ::testing::Test {

@@ -2,10 +2,13 @@
 
 #include <allegro.h>
 
+#include <vector>
+
 #include <ostream>
 #include <string>
 
 #include "players/player.h"
+#include "replay/input_script.h"
 #include "presentation/scoreboard.h"
 #include "shell/assets.h"
 #include "shell/screens.h"
@@ -66,6 +69,7 @@ class HeadlessRoundTest : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(HeadlessRoundTest, RoundPlaysOutAsScripted)
 {
     const RoundCase& c = GetParam();
+    clear_block_list();   // as at program start
     HeadlessGame game(c.seed);
     ASSERT_TRUE(game.ok());
     draw_scoreboard();
@@ -106,5 +110,38 @@ TEST_P(HeadlessRoundTest, RoundPlaysOutAsScripted)
 
 INSTANTIATE_TEST_SUITE_P(Rounds, HeadlessRoundTest, ::testing::ValuesIn(ROUNDS),
                          [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.tag); });
+
+// The recorded climb: two planning climbers on seed 251; player 1 reaches
+// row 27 at tick 3236 and wins, player 2 is still climbing, at row 18.
+TEST(HeadlessClimbTest, RoundWonByClimbingToTheTop)
+{
+    std::vector<InputRun> runs;
+    std::string error;
+    ASSERT_TRUE(read_input_script(std::string(SOURCE_DIR) + "/tests/replays/climb_to_top.input", runs, error)) << error;
+    clear_block_list();
+    HeadlessGame game(251);
+    ASSERT_TRUE(game.ok());
+    game.begin_round();
+    long t = 0;
+    for (const InputRun& run : runs)
+        for (long k = 0; k < run.count && !game.round_done(); ++k, ++t)
+            game.tick(run.input);
+    ASSERT_TRUE(round_over) << "after " << t << " ticks";
+    EXPECT_EQ(t, 3236);
+    EXPECT_EQ(players[0]->wins, 1);
+    EXPECT_EQ(players[1]->wins, 0);
+    EXPECT_GE(players[0]->cell.row, GOAL_ROW);
+    EXPECT_EQ(players[1]->cell.row, 18);
+
+    // The view has followed the climbers up the shaft: the screen's top row
+    // is the band over the top rows, and player 1's picture is on screen.
+    EXPECT_GT(game_field->camera, 800);
+    const int view_top = WORLD_HEIGHT - game_field->camera;
+    EXPECT_EQ(getpixel(screen, 200, 0), makecol(100, 100, 255));
+    const int p1_screen_y = static_cast<int>(TOP_ROW_Y - players[0]->pos.y) - view_top;
+    EXPECT_GE(p1_screen_y, 0);
+    EXPECT_LT(p1_screen_y + TILE_SIZE, SCREEN_HEIGHT);
+    apply_input(TickInput());
+}
 
 }  // namespace
