@@ -230,6 +230,11 @@ std::string SoakChecker::check_players(const View& now)
                 knocked[i] = true;
             }
         }
+        // Knocked down while carrying and stunned within the same tick (a
+        // quake strikes before the player's own move): the snow it lost was
+        // dropped into its body cell all the same.
+        if (was.carrying && !p.carrying && p.state == Stunned && was.state == Normal)
+            knocked[i] = true;
         if (p.state == Stunned && was.state == Knocked)
             ++counts[RuleStun];
         if (was.carrying && !p.carrying && p.state == Normal)
