@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The options are given again: scripts/play.sh configures the same build folder
+# with them off, and CMake's cache would keep them so.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_TESTS=ON -DSNOWRACE_BENCH=ON -DSNOWRACE_TOOLS=ON
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"
+ctest --test-dir build --output-on-failure --no-tests=error --timeout 600 -j"$(nproc)"
