@@ -16,17 +16,31 @@ run_memcheck() {
                 --suppressions="$(dirname "$0")/library.supp" --log-file="$WORK/valgrind.$1.log")
 }
 
+# Under memcheck the game runs many times slower and catches up on missed
+# ticks in bursts, so a short press can fall between two ticks it reads the
+# keys in: keys are held for a second, and Enter is pressed again until the
+# doors have opened.
 start_xvfb
 run_memcheck play
 start_game "$SOURCE_DIR"
 wait_window 60 snowrace
-sleep 4
-press_key Return
-sleep 4
-hold_key Left 0.5
-press_key x
-press_key Escape
-wait_game 60
+opened=
+for attempt in $(seq 6); do
+  hold_key Return 1
+  for _ in $(seq 20); do
+    sleep 0.5
+    screenshot opened
+    if [ "$(count_colour opened 200x200+220+140 100 100 120)" -le 20000 ]; then opened=yes; break 2; fi
+  done
+done
+[ -n "$opened" ] || fail "the doors never opened under memcheck"
+hold_key Left 1
+hold_key x 1
+for attempt in 1 2 3; do
+  hold_key Escape 1
+  wait_game 40
+  [ "$STATUS" = running ] || break
+done
 [ "$STATUS" = 0 ] || { cat "$WORK/valgrind.play.log" >&2; fail "a round under memcheck: exit status $STATUS, expected 0"; }
 
 data=$(copy_data)
