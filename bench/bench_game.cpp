@@ -84,15 +84,15 @@ std::vector<uint16_t> grid_sprite_pixels()
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row)
             if (game_field->at(col, row).type != Snow)
-                append_clipped(pixels, backdrop_sprite, TILE_SIZE * col - overhang, TOP_ROW_Y - TILE_SIZE * row - overhang);
+                append_clipped(pixels, backdrop_sprite, TILE_SIZE * col - overhang, ROW0_TOP_Y - TILE_SIZE * row - overhang);
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row) {
             const Cell& cell = game_field->at(col, row);
             if (cell.type == Reserved)
                 continue;
-            append_clipped(pixels, tile_sprites[cell.type], TILE_SIZE * col, TOP_ROW_Y - TILE_SIZE * row);
+            append_clipped(pixels, tile_sprites[cell.type], TILE_SIZE * col, ROW0_TOP_Y - TILE_SIZE * row);
             if (cell.item != NO_ITEM)
-                append_clipped(pixels, item_sprites[cell.item - 1], TILE_SIZE * col, TOP_ROW_Y - TILE_SIZE * row);
+                append_clipped(pixels, item_sprites[cell.item - 1], TILE_SIZE * col, ROW0_TOP_Y - TILE_SIZE * row);
         }
     return pixels;
 }

@@ -13,8 +13,9 @@ constexpr int FIELD_HEIGHT = FIELD_ROWS * TILE_SIZE;     // 870 px
 // each side panel during play.
 constexpr int FIELD_LEFT = 102;
 
-// World y 0 (the bottom of the shaft) is drawn at bitmap y 841 + 29.
-constexpr int TOP_ROW_Y = (FIELD_ROWS - 1) * TILE_SIZE;  // 841
+// Bitmap y of the top edge of row 0, the bottom row: row r's top edge is at
+// ROW0_TOP_Y - 29 r, and world y 0 (the bottom of the shaft) at 841 + 29.
+constexpr int ROW0_TOP_Y = (FIELD_ROWS - 1) * TILE_SIZE;  // 841
 
 // A player whose feet reach this row wins the round.
 constexpr int GOAL_ROW = 27;

@@ -16,7 +16,7 @@ static constexpr int BACKDROP_OVERHANG = (BACKDROP_SIZE - TILE_SIZE) / 2;
 static constexpr int BAND_BOTTOM = 114;
 
 static int tile_x(int col) { return TILE_SIZE * col; }
-static int tile_y(int row) { return TOP_ROW_Y - TILE_SIZE * row; }
+static int tile_y(int row) { return ROW0_TOP_Y - TILE_SIZE * row; }
 
 // Reference drawing: every picture through the library's masked blit.
 static void draw_layers_masked()

@@ -40,7 +40,7 @@ int walk_frame(float x)
 }
 
 static int sprite_x(float x) { return static_cast<int>(FIELD_LEFT + x); }
-static int sprite_y(float y) { return static_cast<int>(TOP_ROW_Y - y); }
+static int sprite_y(float y) { return static_cast<int>(ROW0_TOP_Y - y); }
 
 // Draws a picture onto world_bitmap as draw_sprite does (draw_sprite_h_flip
 // when `mirrored`), from its prepared form when it has one: the same pixels,
@@ -88,7 +88,7 @@ static void draw_player(const Player& player, int index)
             rotate_sprite(world_bitmap, actor_sprites[first + ACTOR_BODY], sx, sy, itofix(angle));
     }
     draw_actor(first + ACTOR_CURSOR, FIELD_LEFT + TILE_SIZE * player.target.col,
-               TOP_ROW_Y - TILE_SIZE * player.target.row, false);
+               ROW0_TOP_Y - TILE_SIZE * player.target.row, false);
 }
 
 void draw_frame()

@@ -11,7 +11,7 @@ namespace {
 // Top-left pixel of a cell's tile in field_bitmap; the test pictures leave
 // that one pixel transparent, so it shows what lies below the tile.
 int cell_x(int col) { return TILE_SIZE * col; }
-int cell_y(int row) { return TOP_ROW_Y - TILE_SIZE * row; }
+int cell_y(int row) { return ROW0_TOP_Y - TILE_SIZE * row; }
 
 int white() { return makecol(255, 255, 255); }
 int band() { return makecol(100, 100, 255); }

@@ -55,14 +55,14 @@ protected:
     int sprite_pixel(const Player& player, int dx, int dy)
     {
         return getpixel(world_bitmap, static_cast<int>(FIELD_LEFT + player.pos.x) + dx,
-                        static_cast<int>(TOP_ROW_Y - player.pos.y) + dy);
+                        static_cast<int>(ROW0_TOP_Y - player.pos.y) + dy);
     }
 
     // Pixels of one colour in and around a player's sprite.
     int count_around(const Player& player, int colour)
     {
         const int sx = static_cast<int>(FIELD_LEFT + player.pos.x);
-        const int sy = static_cast<int>(TOP_ROW_Y - player.pos.y);
+        const int sy = static_cast<int>(ROW0_TOP_Y - player.pos.y);
         int count = 0;
         for (int y = sy - 10; y < sy + 40; ++y)
             for (int x = sx - 10; x < sx + 40; ++x)
@@ -103,7 +103,7 @@ TEST_F(FrameTest, GridIsRedrawnOnlyWhenDirtyAndTheFlagIsCleared)
     at(5, 5).type = Rock;
     draw_frame();
     EXPECT_FALSE(game_field->dirty);
-    const int x = 5 * TILE_SIZE + 10, y = TOP_ROW_Y - 5 * TILE_SIZE + 10;
+    const int x = 5 * TILE_SIZE + 10, y = ROW0_TOP_Y - 5 * TILE_SIZE + 10;
     EXPECT_EQ(getpixel(field_bitmap, x, y), tile_colour(Rock));
     EXPECT_EQ(getpixel(world_bitmap, FIELD_LEFT + x, y), tile_colour(Rock));
 
@@ -313,7 +313,7 @@ TEST_F(FrameBlockTest, BlockLandingInTheFramesStepIsDrawnOnceMoreAsASprite)
     EXPECT_EQ(block_list[0].state, Resting);
     EXPECT_EQ(at(8, 12).type, Boulder);
     // The grid image still shows the reserved cell; the sprite covers it.
-    const int x = 8 * TILE_SIZE + 10, y = TOP_ROW_Y - static_cast<int>(block_list[0].pos.y) + 10;
+    const int x = 8 * TILE_SIZE + 10, y = ROW0_TOP_Y - static_cast<int>(block_list[0].pos.y) + 10;
     EXPECT_EQ(getpixel(field_bitmap, x, y), backdrop_colour());
     EXPECT_EQ(getpixel(world_bitmap, FIELD_LEFT + x, y), tile_colour(Boulder));
     EXPECT_TRUE(game_field->dirty);   // the next frame draws it as a tile
@@ -327,7 +327,7 @@ TEST_F(FrameBlockTest, RestingBlockIsNeitherSteppedNorDrawn)
     block.vel = Vec2f(0, -BLOCK_SPEED);
     draw_frame();
     EXPECT_EQ(block_list[0].pos.y, 7 * TILE_SIZE);
-    const int x = FIELD_LEFT + 10 * TILE_SIZE + 10, y = TOP_ROW_Y - 7 * TILE_SIZE + 10;
+    const int x = FIELD_LEFT + 10 * TILE_SIZE + 10, y = ROW0_TOP_Y - 7 * TILE_SIZE + 10;
     EXPECT_EQ(getpixel(world_bitmap, x, y), tile_colour(Empty));
 }
 

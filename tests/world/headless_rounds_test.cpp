@@ -138,7 +138,7 @@ TEST(HeadlessClimbTest, RoundWonByClimbingToTheTop)
     EXPECT_GT(game_field->camera, 800);
     const int view_top = WORLD_HEIGHT - game_field->camera;
     EXPECT_EQ(getpixel(screen, 200, 0), makecol(100, 100, 255));
-    const int p1_screen_y = static_cast<int>(TOP_ROW_Y - players[0]->pos.y) - view_top;
+    const int p1_screen_y = static_cast<int>(ROW0_TOP_Y - players[0]->pos.y) - view_top;
     EXPECT_GE(p1_screen_y, 0);
     EXPECT_LT(p1_screen_y + TILE_SIZE, SCREEN_HEIGHT);
     apply_input(TickInput());

@@ -233,7 +233,7 @@ TEST_F(RoundTest, SettlingRunsOnceThe8thTimerTickHasPassedAndRestartsTheCount)
         EXPECT_EQ(block_list.size(), c.pass ? 1u : 0u);
         EXPECT_EQ(at(12, 9).type, c.pass ? Reserved : Empty);
         // A pass that started a block redraws the grid image at once.
-        const int x = 12 * TILE_SIZE + 10, y = TOP_ROW_Y - 9 * TILE_SIZE + 10;
+        const int x = 12 * TILE_SIZE + 10, y = ROW0_TOP_Y - 9 * TILE_SIZE + 10;
         EXPECT_EQ(getpixel(field_bitmap, x, y), c.pass ? backdrop_colour() : 0);
     }
 }
@@ -291,7 +291,7 @@ TEST_F(RoundTest, StartRoundCarvesPocketsAndCarriesBlocksVelocitiesAndWinsOver)
     EXPECT_EQ(tick_counter, 4);
     // The grid image is the new level's: the Rock roof over player 2 with
     // its item.
-    EXPECT_EQ(getpixel(field_bitmap, 10 * TILE_SIZE + 10, TOP_ROW_Y - 6 * TILE_SIZE + 10), item_colour(QuakeItem));
+    EXPECT_EQ(getpixel(field_bitmap, 10 * TILE_SIZE + 10, ROW0_TOP_Y - 6 * TILE_SIZE + 10), item_colour(QuakeItem));
 
     // In the first tick player 2 touches the item in its start cell, and
     // the block from the last round moves on.
