@@ -74,7 +74,7 @@ std::string log_line(long tick, int round)
 // Writes the log, or compares it line by line with an expected one.
 class LogSink {
 public:
-    LogSink(bool state, std::ifstream* expected) : state(state), expected(expected) {}
+    LogSink(bool with_state, std::ifstream* expected_log) : state(with_state), expected(expected_log) {}
 
     // False at the first line that differs from the expected log.
     bool write(long tick, const std::string& line)

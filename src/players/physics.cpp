@@ -54,8 +54,8 @@ void Player::apply_physics()
         // Truncation toward zero would give column 0 down to x -29, letting a
         // player walk a whole cell past the left wall behind the side panel;
         // a probe left of the grid's edge is beside the grid, as on the right.
-        const double left = x + vel.x + PROBE_LEFT;
-        const int col = left < 0 ? -1 : cell_of(left);
+        const double probe_x = x + vel.x + PROBE_LEFT;
+        const int col = probe_x < 0 ? -1 : cell_of(probe_x);
         wall_left_low = probe(col, low_row);
         wall_left_high = probe(col, high_row);
         if (blocked(wall_left_low) || blocked(wall_left_high))

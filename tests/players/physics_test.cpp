@@ -13,7 +13,6 @@ namespace {
 // Player 2 (keyboard) standing on a Rock floor in row 3, at (4, 4): its feet
 // at y = 116, the top of row 3, and its body in row 4.
 constexpr float FLOOR_Y = 116.0f;
-constexpr float START_X = 116.0f;
 
 class PhysicsTest : public PlayerTest {
 protected:

@@ -40,7 +40,7 @@ struct Changes {
 // The map as a plan has changed it.
 class Overlay {
 public:
-    Overlay(const SolidMap& map, const Changes& changes) : map(map), changes(changes) {}
+    Overlay(const SolidMap& base, const Changes& planned) : map(base), changes(planned) {}
     virtual ~Overlay() = default;
     bool solid(int col, int row) const;
     int floor_below(int col, int row) const;

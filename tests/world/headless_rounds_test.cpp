@@ -109,7 +109,7 @@ TEST_P(HeadlessRoundTest, RoundPlaysOutAsScripted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, HeadlessRoundTest, ::testing::ValuesIn(ROUNDS),
-                         [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.tag); });
+                         [](const ::testing::TestParamInfo<RoundCase>& round) { return std::string(round.param.tag); });
 
 // The recorded climb: two planning climbers on seed 251; player 1 reaches
 // row 27 at tick 3236 and wins, player 2 is still climbing, at row 18.
