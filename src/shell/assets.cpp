@@ -108,7 +108,7 @@ static void destroy(SAMPLE*& sample)
 }
 
 template <typename T>
-static void remove(T*& object)
+static void delete_object(T*& object)
 {
     delete object;
     object = nullptr;
@@ -130,9 +130,9 @@ void free_assets()
         destroy(sprite);
     destroy(jump_sample);
     destroy(quake_sample);
-    remove(players[0]);
-    remove(players[1]);
-    remove(game_field);
+    delete_object(players[0]);
+    delete_object(players[1]);
+    delete_object(game_field);
     if (sound_bank)
         delete SoundBank::instance();
     sound_bank = nullptr;
