@@ -39,7 +39,7 @@ public:
 // Synthetic pictures in every sprite table, each a distinct flat colour
 // with a transparent (magenta) top-left corner pixel, and the three
 // off-screen bitmaps plus a memory stand-in for the screen, all cleared
-// to black. Colours are read back with sprite_colour().
+// to black. The colours are those of tile_colour() and the others below.
 class TestPictures {
 public:
     TestPictures();
