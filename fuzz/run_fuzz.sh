@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the file fuzzer with clang (whatever compiler builds the game) and
 # runs it for FUZZ_SECONDS (60 by default; set it higher for a run by hand).
-# Usage: run_fuzz.sh SOURCE_DIR WORK_DIR CLANGXX
+# Usage: run_fuzz.sh SOURCE_DIR WORK_DIR CLANGXX [WARNING_FLAG...]
 # The corpus grows in WORK_DIR/corpus from run to run; a crashing input is
 # left in WORK_DIR/artifacts and fails the run.
 set -euo pipefail
 SOURCE_DIR=$1 WORK=$2 CLANGXX=$3
+shift 3
 SECONDS_TO_RUN=${FUZZ_SECONDS:-60}
 mkdir -p "$WORK/seeds" "$WORK/corpus" "$WORK/artifacts"
 
-flags=(-std=c++17 -g -O1 -I"$SOURCE_DIR/src" -I"$SOURCE_DIR/tests")
+flags=(-std=c++17 -g -O1 "$@" -I"$SOURCE_DIR/src" -I"$SOURCE_DIR/tests")
 read -r -a allegro <<<"$(pkg-config --cflags --libs allegro)"
 "$CLANGXX" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   "$SOURCE_DIR/fuzz/fuzz_files.cpp" "$SOURCE_DIR/src/common/file_check.cpp" "${allegro[@]}" -o "$WORK/fuzz_files"

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 # The options are given again: scripts/play.sh configures the same build folder
-# with them off, and CMake's cache would keep them so.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_TESTS=ON -DSNOWRACE_BENCH=ON -DSNOWRACE_TOOLS=ON
+# with them off, and CMake's cache would keep them so. Warnings fail this
+# build; a player's build (play.sh) only shows them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_TESTS=ON -DSNOWRACE_BENCH=ON -DSNOWRACE_TOOLS=ON \
+  -DSNOWRACE_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure --no-tests=error --timeout 600 -j"$(nproc)"
