@@ -5,7 +5,8 @@
 # the game runs too slowly to be played through the keyboard reliably.)
 # Only definite leaks count: the library keeps some allocations of its own
 # (X connection, sound and timer threads) reachable until process exit, and
-# library.supp names the few it loses itself.
+# library.supp names the few it loses itself, by their caller in the
+# library: the stacks are kept deep enough to reach it through ALSA's.
 # Fair scheduling lets the input and timer threads run beside the main
 # loop, which polls without sleeping.
 SNOWRACE=$1 SOURCE_DIR=$2
@@ -13,7 +14,7 @@ SNOWRACE=$1 SOURCE_DIR=$2
 
 GAME_TIMEOUT=240
 run_memcheck() {
-  GAME_WRAPPER=(valgrind --quiet --fair-sched=yes --leak-check=full --errors-for-leak-kinds=definite
+  GAME_WRAPPER=(valgrind --quiet --fair-sched=yes --num-callers=50 --leak-check=full --errors-for-leak-kinds=definite
                 --show-leak-kinds=definite --error-exitcode=99
                 --suppressions="$(dirname "$0")/library.supp" --log-file="$WORK/valgrind.$1.log")
 }
