@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "common/grid.h"
 #include "shell/assets.h"
+#include "shell/data_folder.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
 
@@ -19,6 +21,13 @@ int main_program()
     // cannot be installed at all, and there is no mode to set.
     if (allegro_init() != 0) {
         allegro_message("Unable to set gfx mode");
+        return 1;
+    }
+    // Before anything is loaded, and before a display mode is set, so that a
+    // copy without its data says so without taking over the screen first.
+    const std::string no_data = enter_data_folder(program_path());
+    if (!no_data.empty()) {
+        allegro_message("%s\n", no_data.c_str());
         return 1;
     }
     install_keyboard();

@@ -1,0 +1,66 @@
+#include "shell/data_folder.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "shell/assets.h"
+
+namespace fs = std::filesystem;
+
+#ifndef SNOWRACE_DATA_FROM_PROGRAM
+#define SNOWRACE_DATA_FROM_PROGRAM "../share/games/snowrace"
+#endif
+const char* const INSTALLED_DATA_FOLDER = SNOWRACE_DATA_FROM_PROGRAM;
+
+std::string program_path()
+{
+    // fs::path grows to fit: an install prefix of any length is read whole.
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
+}
+
+static bool holds_sheet(const fs::path& folder)
+{
+    std::error_code error;
+    return fs::is_regular_file(folder / SHEET_PATH, error);
+}
+
+static std::string tried_list(const std::vector<fs::path>& folders)
+{
+    std::string list;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        if (k > 0)
+            list += k + 1 == folders.size() ? " and " : ", ";
+        list += folders[k].string();
+    }
+    return list;
+}
+
+std::string enter_data_folder(const std::string& program)
+{
+    if (holds_sheet("."))
+        return "";
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    std::vector<fs::path> tried = {error ? fs::path("the current folder") : here};
+    if (!program.empty()) {
+        // The program's path has its links resolved already, so ".." can be
+        // taken away by the letters alone.
+        const fs::path beside = fs::path(program).parent_path();
+        for (const fs::path& folder : {beside, (beside / INSTALLED_DATA_FOLDER).lexically_normal()}) {
+            if (folder.empty() || folder == here)
+                continue;
+            tried.push_back(folder);
+            if (!holds_sheet(folder))
+                continue;
+            // A folder that is there but cannot be entered (a path too long
+            // for the system, no permission) is passed over like a missing one.
+            fs::current_path(folder, error);
+            if (!error)
+                return "";
+        }
+    }
+    return std::string("Unable to load ") + SHEET_PATH + ": the file is missing (looked in " + tried_list(tried) + ").";
+}

@@ -1,0 +1,128 @@
+// Finding the data folder, on real folders in a scratch tree: the current
+// folder when it holds the sheet, else the program's folder, else the
+// installed data folder beside it; a message naming every folder tried when
+// none does, with the current folder left as it was.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/data_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "data-folder-XXXXXX").string();
+        root = fs::canonical(mkdtemp(pattern.data()));
+        previous = fs::current_path();
+        fs::create_directories(root / "home");
+        fs::current_path(root / "home");
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    // A folder holding a sheet (of any content: the search only looks for it).
+    static void put_sheet(const fs::path& folder)
+    {
+        fs::create_directories(folder / "gfx");
+        std::ofstream(folder / "gfx" / "gfx.bmp") << "BM";
+    }
+    fs::path root, previous;
+};
+
+}   // namespace
+
+TEST_F(DataFolder, EntersTheFirstFolderThatHoldsTheSheet)
+{
+    struct Case {
+        const char* what;
+        bool here, beside, installed;
+        const char* expected;   // relative to root
+    };
+    const Case cases[] = {
+        {"the current folder wins over the others", true, true, true, "home"},
+        {"the program's folder before the installed one", false, true, true, "prefix/games"},
+        {"an installed tree, moved anywhere", false, false, true, "prefix/share/games/snowrace"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(root / "prefix");
+        fs::remove_all(root / "home" / "gfx");
+        const fs::path program = root / "prefix" / "games" / "snowrace";
+        const fs::path installed = program.parent_path() / INSTALLED_DATA_FOLDER;
+        fs::create_directories(program.parent_path());
+        fs::create_directories(installed);
+        if (k.here)
+            put_sheet(root / "home");
+        if (k.beside)
+            put_sheet(program.parent_path());
+        if (k.installed)
+            put_sheet(installed);
+        fs::current_path(root / "home");
+        EXPECT_EQ(enter_data_folder(program.string()), "");
+        EXPECT_EQ(fs::current_path(), root / k.expected);
+        EXPECT_TRUE(fs::is_regular_file("gfx/gfx.bmp"));
+    }
+}
+
+TEST_F(DataFolder, NoFolderHoldingTheSheetNamesTheFileAndEveryFolderTried)
+{
+    const fs::path program = root / "prefix" / "games" / "snowrace";
+    fs::create_directories(program.parent_path() / INSTALLED_DATA_FOLDER / "gfx");
+    // A folder where the sheet should be is not the sheet.
+    fs::create_directories(program.parent_path() / "gfx" / "gfx.bmp");
+    const std::string said = enter_data_folder(program.string());
+    EXPECT_EQ(said, "Unable to load gfx/gfx.bmp: the file is missing (looked in " + (root / "home").string() + ", "
+                        + (root / "prefix/games").string() + " and " + (root / "prefix/share/games/snowrace").string()
+                        + ").");
+    EXPECT_EQ(fs::current_path(), root / "home");
+}
+
+// Without /proc the program's path is unknown: only the current folder is
+// tried, as a copy run from its own folder always did.
+TEST_F(DataFolder, AnUnknownProgramPathTriesTheCurrentFolderOnly)
+{
+    EXPECT_EQ(enter_data_folder(""), "Unable to load gfx/gfx.bmp: the file is missing (looked in "
+                                         + (root / "home").string() + ").");
+    EXPECT_EQ(fs::current_path(), root / "home");
+    put_sheet(root / "home");
+    EXPECT_EQ(enter_data_folder(""), "");
+    EXPECT_EQ(fs::current_path(), root / "home");
+}
+
+// Prefixes longer than the library's and the system's fixed buffers: one
+// that the system can still enter works; one past its limit (PATH_MAX) is
+// reported like a missing folder, whole, without a crash or a cut.
+TEST_F(DataFolder, LongInstallPrefixes)
+{
+    fs::path deep = root;
+    for (int k = 0; k < 30; ++k)
+        deep /= std::string(100, char('a' + k % 26));
+    ASSERT_GT(deep.string().size(), 3000u);
+    put_sheet(deep / INSTALLED_DATA_FOLDER);
+    EXPECT_EQ(enter_data_folder((deep / "snowrace").string()), "");
+    EXPECT_EQ(fs::current_path(), (deep / INSTALLED_DATA_FOLDER).lexically_normal());
+
+    fs::current_path(root / "home");
+    const std::string too_long = root.string() + "/" + std::string(20000, 'x') + "/games/snowrace";
+    const std::string said = enter_data_folder(too_long);
+    EXPECT_NE(said.find(too_long.substr(0, too_long.size() - 9)), std::string::npos) << "the folder is named whole";
+    EXPECT_EQ(fs::current_path(), root / "home");
+}
+
+TEST(ProgramPath, IsThisProgramsOwnFile)
+{
+    const fs::path program = program_path();
+    EXPECT_TRUE(program.is_absolute()) << program;
+    EXPECT_TRUE(fs::is_regular_file(program)) << program;
+    EXPECT_EQ(program.filename(), "game_tests");
+}
