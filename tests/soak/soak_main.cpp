@@ -8,6 +8,9 @@
 // --counts writes how often each rule fired to FILE, one "name count" line
 // each, for a sum over several runs; the run then fails only on a broken
 // invariant and leaves the minimum to that sum.
+// Exit status: 0 passed, 1 a broken invariant, 3 a coverage shortfall (no
+// invariant broke, but a rule fired too seldom to count as tested), 2 a
+// usage or setup error.
 
 #include <allegro.h>
 
@@ -123,8 +126,8 @@ bool soak_seed(unsigned seed, long ticks, SoakChecker& checker, long& rounds, In
         game.tick(input);
         const std::string problem = checker.after_tick();
         if (!problem.empty()) {
-            std::fprintf(stderr, "soak: seed %u, tick %ld, round %ld: %s\n", seed, tick, rounds + 1,
-                         problem.c_str());
+            std::fprintf(stderr, "soak: broken invariant at seed %u, tick %ld, round %ld: %s\n", seed, tick,
+                         rounds + 1, problem.c_str());
             return false;
         }
         if (round_over) {
@@ -189,13 +192,14 @@ int main(int argc, char** argv)
                 return 1;
     }
 
-    bool enough = true;
+    std::string too_few;
     std::printf("%ld seeds x %ld ticks, %ld rounds decided\n", seeds, ticks, rounds);
     for (int rule = 0; rule < SOAK_RULES; ++rule) {
         const long fired = checker.count(static_cast<SoakRule>(rule));
         const bool few = !counts_path && fired < RULE_MINIMUM;
         std::printf("  %-18s %9ld%s\n", SOAK_RULE_NAMES[rule], fired, few ? "  TOO FEW" : "");
-        enough = enough && !few;
+        if (few)
+            too_few += (too_few.empty() ? "" : ", ") + std::string(SOAK_RULE_NAMES[rule]);
     }
     if (counts_path) {
         std::ofstream out(counts_path);
@@ -206,5 +210,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    return enough ? 0 : 1;
+    if (!too_few.empty()) {
+        std::fprintf(stderr,
+                     "soak: coverage shortfall, no invariant broken: fired fewer than %ld times: %s;"
+                     " play more seeds or ticks\n",
+                     RULE_MINIMUM, too_few.c_str());
+        return 3;
+    }
+    return 0;
 }

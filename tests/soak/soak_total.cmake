@@ -1,16 +1,18 @@
 # Sums the rule counts that the soak shards wrote and fails when a rule fired
-# fewer than MINIMUM times over all of them.
+# fewer than MINIMUM times over all of them: a coverage shortfall, told apart
+# from a shard's broken invariant, which leaves its file unwritten.
 #   cmake -DCOUNTS=FILE,FILE,... -DMINIMUM=N -P soak_total.cmake
 string(REPLACE "," ";" files "${COUNTS}")
 set(rules "")
 foreach(file ${files})
   if(NOT EXISTS ${file})
-    message(FATAL_ERROR "soak_total: ${file} is missing: its shard did not finish")
+    message(FATAL_ERROR "soak.total: ${file} is missing: its shard stopped before the end,"
+      " at a broken invariant or a crash (see that shard's output)")
   endif()
   file(STRINGS ${file} lines)
   foreach(line ${lines})
     if(NOT line MATCHES "^(.*[^ ]) ([0-9]+)$")
-      message(FATAL_ERROR "soak_total: ${file}: not a count: ${line}")
+      message(FATAL_ERROR "soak.total: ${file}: not a count: ${line}")
     endif()
     string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" rule)
     if(NOT DEFINED sum_${rule})
@@ -22,7 +24,7 @@ foreach(file ${files})
   endforeach()
 endforeach()
 if(NOT rules)
-  message(FATAL_ERROR "soak_total: no counts in ${COUNTS}")
+  message(FATAL_ERROR "soak.total: no counts in ${COUNTS}")
 endif()
 set(few "")
 foreach(rule ${rules})
@@ -35,5 +37,6 @@ foreach(rule ${rules})
 endforeach()
 if(few)
   string(REPLACE ";" ", " few "${few}")
-  message(FATAL_ERROR "soak_total: fewer than ${MINIMUM}: ${few}")
+  message(FATAL_ERROR "soak.total: coverage shortfall, no invariant broken: fired fewer than"
+    " ${MINIMUM} times over all the shards: ${few}; play more seeds or ticks")
 endif()
