@@ -6,9 +6,8 @@
 
 #include "players/player.h"
 #include "presentation/field_image.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/timing.h"
+#include "presentation/sprites.h"
+#include "shell/counters.h"
 #include "world/round.h"
 
 HeadlessGame& bench_game()

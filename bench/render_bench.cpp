@@ -13,9 +13,10 @@
 #include "common/grid.h"
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
+#include "presentation/scoreboard.h"
 #include "presentation/sprite_cache.h"
+#include "presentation/sprites.h"
 #include "proxies.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "bench_game.h"
 #include "players/player.h"
 #include "presentation/frame.h"
-#include "shell/screens.h"
+#include "shell/counters.h"
 #include "shell/timing.h"
 #include "world/round.h"
 #include "world/settle.h"

@@ -8,7 +8,7 @@
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
 #include "shell/assets.h"
-#include "shell/screens.h"
+#include "shell/counters.h"
 #include "shell/timing.h"
 #include "world/round.h"
 #include "world/tick.h"

@@ -16,8 +16,7 @@
 #include "replay/headless.h"
 #include "replay/input_script.h"
 #include "replay/state_text.h"
-#include "shell/screens.h"
-#include "shell/timing.h"
+#include "shell/counters.h"
 
 namespace {
 

@@ -7,8 +7,10 @@
 
 #include "common/grid.h"
 #include "presentation/sprite_cache.h"
-#include "shell/assets.h"
+#include "presentation/sprites.h"
 #include "world/field.h"
+
+BITMAP* field_bitmap = nullptr;
 
 // The backdrop overhangs its cell by this many pixels on every side.
 static constexpr int BACKDROP_OVERHANG = (BACKDROP_SIZE - TILE_SIZE) / 2;

@@ -7,9 +7,11 @@
 #include "presentation/field_image.h"
 #include "presentation/scoreboard.h"
 #include "presentation/sprite_cache.h"
-#include "shell/assets.h"
+#include "presentation/sprites.h"
 #include "world/block.h"
 #include "world/field.h"
+
+BITMAP* world_bitmap = nullptr;
 
 // One walk cycle runs over this many pixels of x.
 static constexpr int WALK_CYCLE = 24;

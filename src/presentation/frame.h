@@ -1,6 +1,11 @@
 #ifndef PRESENTATION_FRAME_H
 #define PRESENTATION_FRAME_H
 
+struct BITMAP;
+
+// 640 x 870, made by load_assets: each frame is composed here.
+extern BITMAP* world_bitmap;
+
 // The lowest and highest camera: the world y of the top edge of the view.
 constexpr int CAMERA_LOWEST = 480;
 constexpr int CAMERA_HIGHEST = 870;

@@ -4,7 +4,9 @@
 
 #include "common/grid.h"
 #include "players/player.h"
-#include "shell/assets.h"
+#include "presentation/sprites.h"
+
+BITMAP* panel_bitmap = nullptr;
 
 static constexpr int PANEL_CENTRE = SCREEN_WIDTH / 2;
 static constexpr int HEADER_BOTTOM = 100;

@@ -3,6 +3,9 @@
 
 struct BITMAP;
 
+// 640 x 480, made by load_assets: the scoreboard, source of the doors.
+extern BITMAP* panel_bitmap;
+
 // Renders both players' boards into panel_bitmap: name, "WINS %d/5" and a
 // column of tokens, one per win, padded with empty slots up to five.
 void draw_scoreboard();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/grid.h"
-#include "shell/assets.h"
+#include "presentation/sprites.h"
 
 class PreparedSprite {
 public:

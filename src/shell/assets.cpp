@@ -7,20 +7,14 @@
 #include "common/file_check.h"
 #include "common/grid.h"
 #include "players/player.h"
+#include "presentation/field_image.h"
+#include "presentation/frame.h"
 #include "presentation/playback.h"
+#include "presentation/scoreboard.h"
 #include "presentation/sound_bank.h"
 #include "presentation/sprite_cache.h"
+#include "presentation/sprites.h"
 #include "world/field.h"
-
-BITMAP* world_bitmap = nullptr;
-BITMAP* field_bitmap = nullptr;
-BITMAP* panel_bitmap = nullptr;
-BITMAP* tile_sprites[TILE_SPRITES] = {};
-BITMAP* backdrop_sprite = nullptr;
-BITMAP* actor_sprites[ACTOR_SPRITES] = {};
-BITMAP* item_sprites[ITEM_SPRITES] = {};
-SAMPLE* jump_sample = nullptr;
-SAMPLE* quake_sample = nullptr;
 
 // Top edges of the sheet's rows of pictures.
 static constexpr int SHEET_PITCH = 30;

@@ -6,13 +6,11 @@
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
 #include "presentation/scoreboard.h"
-#include "shell/assets.h"
-#include "shell/timing.h"
+#include "shell/counters.h"
 #include "world/round.h"
 #include "world/tick.h"
 
 ScreenState screen_state = Title;
-bool round_over = false;
 ScreenPollHook screen_poll_hook = nullptr;
 
 // The door screens show the bottom 480 rows of the world bitmap.

@@ -15,7 +15,6 @@ constexpr int DOORS_OPEN = 102;
 constexpr int DOOR_STEP = 6;
 
 extern ScreenState screen_state;   // the screen that runs next
-extern bool round_over;            // the current round has been decided
 
 // Runs screens, starting with screen_state, until a quit is requested.
 void run_screens();

@@ -1,8 +1,6 @@
 #include "shell/timing.h"
 
-std::atomic<int> tick_counter{0};
-std::atomic<int> settle_counter{0};
-std::atomic<bool> quit_requested{false};
+#include "shell/counters.h"
 
 void ticker()
 {

@@ -2,8 +2,7 @@
 
 #include "players/player.h"
 #include "presentation/field_image.h"
-#include "shell/screens.h"
-#include "shell/timing.h"
+#include "shell/counters.h"
 #include "world/field.h"
 
 static void carve_pocket(const Vec2i& start)

@@ -12,6 +12,7 @@
 
 #include "presentation/field_image.h"
 #include "presentation/sprite_cache.h"
+#include "presentation/sprites.h"
 #include "replay/headless.h"
 #include "shell/assets.h"
 #include "support/fixtures.h"

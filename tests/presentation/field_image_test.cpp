@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "presentation/sprites.h"
 #include "support/fixtures.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "presentation/frame.h"
 #include "presentation/sprite_cache.h"
 #include "replay/headless.h"
-#include "shell/assets.h"
 #include "world/block.h"
 #include "world/field.h"
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "presentation/field_image.h"
-#include "shell/assets.h"
+#include "presentation/scoreboard.h"
+#include "presentation/sprites.h"
 #include "support/fixtures.h"
 
 namespace {

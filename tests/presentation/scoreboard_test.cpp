@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "presentation/sprites.h"
 #include "support/fixtures.h"
-#include "shell/assets.h"
 
 namespace {
 

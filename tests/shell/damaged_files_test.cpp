@@ -13,8 +13,12 @@
 
 #include "fixtures/media_bytes.h"
 #include "players/player.h"
+#include "presentation/field_image.h"
+#include "presentation/frame.h"
 #include "presentation/playback.h"
+#include "presentation/scoreboard.h"
 #include "presentation/sound_bank.h"
+#include "presentation/sprites.h"
 #include "shell/assets.h"
 #include "support/fixtures.h"
 #include "world/field.h"

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "presentation/scoreboard.h"
-#include "shell/assets.h"
+#include "presentation/sprites.h"
+#include "shell/counters.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
 #include "support/fixtures.h"

@@ -11,9 +11,7 @@
 #include "presentation/frame.h"
 #include "presentation/playback.h"
 #include "presentation/sound_bank.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/timing.h"
+#include "shell/counters.h"
 #include "world/round.h"
 
 const char* const SOAK_RULE_NAMES[SOAK_RULES] = {

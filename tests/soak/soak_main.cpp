@@ -23,9 +23,11 @@
 #include <string>
 
 #include "players/player.h"
+#include "presentation/field_image.h"
+#include "presentation/frame.h"
+#include "presentation/scoreboard.h"
 #include "replay/headless.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
+#include "shell/counters.h"
 #include "tests/soak/soak_checks.h"
 #include "tests/soak/soak_pad.h"
 

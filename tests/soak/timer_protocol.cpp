@@ -13,7 +13,7 @@
 
 #include "presentation/frame.h"
 #include "replay/headless.h"
-#include "shell/screens.h"
+#include "shell/counters.h"
 #include "shell/timing.h"
 #include "world/tick.h"
 

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "presentation/field_image.h"
+#include "presentation/frame.h"
 #include "presentation/playback.h"
+#include "presentation/scoreboard.h"
 #include "presentation/sound_bank.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/timing.h"
+#include "presentation/sprites.h"
+#include "shell/counters.h"
 
 static const char CELL_CHARS[] = ".sBSRILX=";
 

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "players/player.h"
-#include "replay/input_script.h"
+#include "presentation/frame.h"
 #include "presentation/scoreboard.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
+#include "presentation/sprites.h"
+#include "replay/input_script.h"
+#include "shell/counters.h"
 #include "support/fixtures.h"
 #include "world/field.h"
 

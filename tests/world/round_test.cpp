@@ -5,9 +5,8 @@
 
 #include "common/random.h"
 #include "players/physics.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/timing.h"
+#include "presentation/field_image.h"
+#include "shell/counters.h"
 #include "support/fixtures.h"
 #include "world/tick.h"
 
