@@ -4,8 +4,11 @@
 //
 // reads <source-dir>/art/*.txt (pixel art, one character per pixel) and
 // <source-dir>/sfx/sounds.txt (synthesis recipes) and writes
-// <output-dir>/gfx/gfx.bmp and <output-dir>/sfx/<name>.wav. The output is the
-// same, byte for byte, on every run.
+// <output-dir>/gfx/gfx.bmp, <output-dir>/sfx/<name>.wav, and the icon made of
+// the sheet's pictures: <output-dir>/desktop/icons/hicolor/<n>x<n>/apps/
+// snowrace.png for the desktop's menu and <output-dir>/desktop/snowrace.xpm
+// for the game's own window. The output is the same, byte for byte, on every
+// run.
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +232,7 @@ std::vector<uint8_t> encode_bmp(const std::vector<Rgb>& pixels, int w, int h)
     return b;
 }
 
-void make_sheet(const fs::path& src, const fs::path& out)
+std::vector<Rgb> make_sheet(const fs::path& src, const fs::path& out)
 {
     std::vector<Rgb> sheet(std::size_t(SHEET_W) * SHEET_H, MASK);
     std::map<std::string, std::vector<bool>> placed;
@@ -248,6 +251,201 @@ void make_sheet(const fs::path& src, const fs::path& out)
                 fail((src / "art").string(), std::string("no picture for ") + s.name + " " + std::to_string(k));
     }
     write_file(out, encode_bmp(sheet, SHEET_W, SHEET_H));
+    return sheet;
+}
+
+// ------------------------------------------------------------------- icon
+
+// The icon is drawn at 32 x 32 from the sheet's pictures, laid one over the
+// other (magenta stays transparent): the shaft wall, a strip of snow along
+// the bottom, player 1 standing on it.
+constexpr int ICON_SIZE = 32;
+struct IconLayer {
+    int left, top, w, h;   // on the sheet
+    int x, y;              // on the icon
+};
+constexpr IconLayer ICON_LAYERS[] = {
+    {1 + 5, 61 + 5, 29, 29, 0, 0},    // the backdrop's middle, which repeats every 29 px
+    {1 + 5, 61 + 5, 3, 29, 29, 0},
+    {1 + 30, 1, 29, 7, 0, 25},        // the top of the snow tile, twice over
+    {1 + 30, 1, 3, 7, 29, 25},
+    {1, 31, 29, 29, 1, 1},            // player 1's body
+};
+// Pixels cut from each corner row, for rounded corners.
+constexpr int ICON_CORNER[] = {3, 1, 1};
+// Sizes of the desktop's icons; the window's own icon is ICON_WINDOW_SIZE.
+constexpr int ICON_SIZES[] = {32, 48, 64, 128, 256};
+constexpr int ICON_WINDOW_SIZE = 48;
+
+bool is_mask(Rgb c)
+{
+    return c.r == MASK.r && c.g == MASK.g && c.b == MASK.b;
+}
+
+std::vector<Rgb> make_icon(const std::vector<Rgb>& sheet)
+{
+    std::vector<Rgb> icon(std::size_t(ICON_SIZE) * ICON_SIZE, MASK);
+    for (const IconLayer& l : ICON_LAYERS)
+        for (int y = 0; y < l.h; ++y)
+            for (int x = 0; x < l.w; ++x) {
+                const Rgb c = sheet[std::size_t(l.top + y) * SHEET_W + std::size_t(l.left + x)];
+                if (!is_mask(c))
+                    icon[std::size_t(l.y + y) * ICON_SIZE + std::size_t(l.x + x)] = c;
+            }
+    const int rows = int(sizeof ICON_CORNER / sizeof ICON_CORNER[0]);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < ICON_CORNER[r]; ++k)
+            for (int y : {r, ICON_SIZE - 1 - r})
+                for (int x : {k, ICON_SIZE - 1 - k})
+                    icon[std::size_t(y) * ICON_SIZE + std::size_t(x)] = MASK;
+    return icon;
+}
+
+// Nearest-neighbour scaling of the square icon to size x size.
+std::vector<Rgb> scale_icon(const std::vector<Rgb>& icon, int size)
+{
+    std::vector<Rgb> out(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            out[std::size_t(y) * std::size_t(size) + std::size_t(x)] =
+                icon[std::size_t(y * ICON_SIZE / size) * ICON_SIZE + std::size_t(x * ICON_SIZE / size)];
+    return out;
+}
+
+// The picture's colours in the order they first appear, transparent first.
+std::vector<Rgb> palette_of(const std::vector<Rgb>& pixels, std::vector<uint8_t>& indices)
+{
+    std::vector<Rgb> palette = {MASK};
+    std::map<uint32_t, uint8_t> index_of = {{0xff00ffu, 0}};
+    indices.clear();
+    for (Rgb c : pixels) {
+        const uint32_t key = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        auto found = index_of.find(key);
+        if (found == index_of.end()) {
+            if (palette.size() == 256)
+                fail("icon", "has more than 256 colours");
+            found = index_of.emplace(key, uint8_t(palette.size())).first;
+            palette.push_back(c);
+        }
+        indices.push_back(found->second);
+    }
+    return palette;
+}
+
+void put32_be(std::vector<uint8_t>& b, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(uint8_t(v >> shift));
+}
+
+uint32_t crc32(const uint8_t* data, std::size_t size)
+{
+    uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+uint32_t adler32(const std::vector<uint8_t>& data)
+{
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : data) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+void put_chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    put32_be(png, uint32_t(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    put32_be(png, crc32(png.data() + start, png.size() - start));
+}
+
+// An 8-bit paletted PNG whose pixel data is a zlib stream of stored
+// (uncompressed) deflate blocks: valid for every reader, and needing no
+// compressor.
+std::vector<uint8_t> encode_png(const std::vector<Rgb>& pixels, int size)
+{
+    std::vector<uint8_t> indices;
+    const std::vector<Rgb> palette = palette_of(pixels, indices);
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < size; ++y) {
+        raw.push_back(0);   // no filter
+        const auto row = indices.begin() + std::ptrdiff_t(y) * size;
+        raw.insert(raw.end(), row, row + size);
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    constexpr std::size_t MAX_STORED = 65535;
+    for (std::size_t at = 0; at < raw.size(); at += MAX_STORED) {
+        const std::size_t n = std::min(MAX_STORED, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);   // last block?
+        put16(z, uint32_t(n));
+        put16(z, uint32_t(n) ^ 0xffffu);
+        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
+    }
+    put32_be(z, adler32(raw));
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    put32_be(header, uint32_t(size));
+    put32_be(header, uint32_t(size));
+    header.insert(header.end(), {8, 3, 0, 0, 0});   // 8 bits, paletted, deflate, no filter set, no interlace
+    put_chunk(png, "IHDR", header);
+    std::vector<uint8_t> plte;
+    for (Rgb c : palette)
+        plte.insert(plte.end(), {c.r, c.g, c.b});
+    put_chunk(png, "PLTE", plte);
+    put_chunk(png, "tRNS", {0});   // entry 0 transparent, the rest opaque
+    put_chunk(png, "IDAT", z);
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+// XPM as C source, one character per colour, for the window's icon hint.
+std::string encode_xpm(const std::vector<Rgb>& pixels, int size)
+{
+    std::vector<uint8_t> indices;
+    const std::vector<Rgb> palette = palette_of(pixels, indices);
+    static const char KEYS[] = " .abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#+@$%&*=-;:>,<'/()[]{}|~^`!?_";
+    if (palette.size() > sizeof KEYS - 1)
+        fail("icon", "has more colours than the window icon's one-character keys");
+    std::ostringstream x;
+    x << "/* XPM */\n/* Made by tools/artgen from tools/art: edit those and run it again. */\n"
+      << "static const char* const snowrace_xpm[] = {\n"
+      << "\"" << size << ' ' << size << ' ' << palette.size() << " 1\",\n";
+    char hex[8];
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", palette[k].r, palette[k].g, palette[k].b);
+        x << "\"" << KEYS[k] << " c " << (k == 0 ? "None" : hex) << "\",\n";
+    }
+    for (int y = 0; y < size; ++y) {
+        x << '"';
+        for (int px = 0; px < size; ++px)
+            x << KEYS[indices[std::size_t(y) * std::size_t(size) + std::size_t(px)]];
+        x << (y + 1 < size ? "\",\n" : "\"\n");
+    }
+    x << "};\n";
+    return x.str();
+}
+
+void make_icons(const std::vector<Rgb>& sheet, const fs::path& out_dir)
+{
+    const std::vector<Rgb> icon = make_icon(sheet);
+    for (int size : ICON_SIZES) {
+        const std::string n = std::to_string(size);
+        const fs::path folder = out_dir / "icons" / "hicolor" / (n + "x" + n) / "apps";
+        fs::create_directories(folder);
+        write_file(folder / "snowrace.png", encode_png(scale_icon(icon, size), size));
+    }
+    const std::string xpm = encode_xpm(scale_icon(icon, ICON_WINDOW_SIZE), ICON_WINDOW_SIZE);
+    write_file(out_dir / "snowrace.xpm", std::vector<uint8_t>(xpm.begin(), xpm.end()));
 }
 
 // ------------------------------------------------------------------ sounds
@@ -516,7 +714,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s <output-dir> [<source-dir>]\n"
-                             "writes <output-dir>/gfx/gfx.bmp and <output-dir>/sfx/*.wav\n", argv[0]);
+                             "writes <output-dir>/gfx/gfx.bmp, <output-dir>/sfx/*.wav and the icons in <output-dir>/desktop\n",
+                     argv[0]);
         return 2;
     }
     const fs::path out = argv[1];
@@ -524,7 +723,7 @@ int main(int argc, char** argv)
     try {
         fs::create_directories(out / "gfx");
         fs::create_directories(out / "sfx");
-        make_sheet(src, out / "gfx" / "gfx.bmp");
+        make_icons(make_sheet(src, out / "gfx" / "gfx.bmp"), out / "desktop");
         make_sounds(src, out / "sfx");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());

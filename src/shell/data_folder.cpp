@@ -8,9 +8,6 @@
 
 namespace fs = std::filesystem;
 
-#ifndef SNOWRACE_DATA_FROM_PROGRAM
-#define SNOWRACE_DATA_FROM_PROGRAM "../share/games/snowrace"
-#endif
 const char* const INSTALLED_DATA_FOLDER = SNOWRACE_DATA_FROM_PROGRAM;
 
 std::string program_path()

@@ -55,7 +55,7 @@ static void run_title()
     reset_counters();
     int stage = 0;
     draw_scoreboard();
-    textprintf_ex(panel_bitmap, font, 20, 465, makecol(255, 0, 0), -1, "V 0.5");
+    textprintf_ex(panel_bitmap, font, 20, 465, makecol(255, 0, 0), -1, "V " SNOWRACE_VERSION);
     textprintf_centre_ex(panel_bitmap, font, 320, 400, makecol(255, 255, 255), -1, "Press [Enter] To Play");
     while (stage != ENTER_RELEASED) {
         wait_for_tick();

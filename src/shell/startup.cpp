@@ -12,11 +12,13 @@
 #include "shell/data_folder.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
+#include "shell/window_identity.h"
 
 static constexpr int COLOUR_DEPTH = 16;
 
 int main_program()
 {
+    name_window();
     // Without a system driver (no display to talk to) the devices below
     // cannot be installed at all, and there is no mode to set.
     if (allegro_init() != 0) {

@@ -1,5 +1,6 @@
-// The generated picture sheet and sound effects: that the committed files are
-// what artgen makes, and that they keep the shape the game cuts them by.
+// The generated picture sheet, sound effects and icons: that the committed
+// files are what artgen makes, and that they keep the shape the game cuts
+// them by and the desktop reads them by.
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -18,14 +19,19 @@ namespace {
 
 const std::string ROOT = SOURCE_DIR;
 const char* const SOUNDS[] = {"jump", "quake", "shovel", "sn_ice_drop", "sn_snow_drop", "sn_roll", "sn_rock"};
+const int ICON_SIZES[] = {32, 48, 64, 128, 256};
 
-#ifdef ARTGEN_PATH
+std::string icon_path(int size)
+{
+    const std::string n = std::to_string(size);
+    return "desktop/icons/hicolor/" + n + "x" + n + "/apps/snowrace.png";
+}
+
 std::vector<char> file_bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-#endif
 
 }   // namespace
 
@@ -39,9 +45,11 @@ TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
     const std::string command = std::string("timeout 60 '") + ARTGEN_PATH + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::vector<std::string> files = {"gfx/gfx.bmp"};
+    std::vector<std::string> files = {"gfx/gfx.bmp", "desktop/snowrace.xpm"};
     for (const char* name : SOUNDS)
         files.push_back(std::string("sfx/") + name + ".wav");
+    for (int size : ICON_SIZES)
+        files.push_back(icon_path(size));
     for (const std::string& f : files) {
         const std::vector<char> made = file_bytes(out / f);
         EXPECT_FALSE(made.empty()) << f;
