@@ -1,6 +1,8 @@
 #ifndef COMMON_GRID_H
 #define COMMON_GRID_H
 
+#include "common/rounding.h"
+
 // The shaft: 15 columns by 30 rows of 29 px cells, row 0 at the bottom.
 constexpr int TILE_SIZE = 29;
 constexpr int FIELD_COLUMNS = 15;
@@ -29,7 +31,9 @@ constexpr double PIXELS_TO_CELL = static_cast<double>(0.03448276f);
 
 // Cell index of a coordinate in pixels: the product computed in double
 // precision and truncated toward zero, so 29 gives 0 and -29 .. 29 all give 0.
-inline int cell_of(double pixels) { return static_cast<int>(pixels * PIXELS_TO_CELL); }
+// Rounded to a double first: kept wider, a product just below a whole number
+// that rounds up to it would truncate to the cell below.
+inline int cell_of(double pixels) { return static_cast<int>(round_to_double(pixels * PIXELS_TO_CELL)); }
 
 inline bool inside_grid(int col, int row)
 {

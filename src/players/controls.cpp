@@ -2,12 +2,14 @@
 
 #include <allegro.h>
 
+#include "common/rounding.h"
 #include "players/player.h"
 #include "presentation/sound_bank.h"
 #include "world/block.h"
 
-// 0.2 steps are taken in double precision and stored back as float.
-static float add_step(float value, double step) { return static_cast<float>(double(value) + step); }
+// 0.2 steps are taken in double precision and stored back as float, rounded
+// there on every target so that the next comparison sees the stored speed.
+static float add_step(float value, double step) { return round_to_float(double(value) + step); }
 
 // Cells outside the grid read as Rock: not Empty, and no action changes one.
 static CellType type_at(int col, int row)

@@ -1,5 +1,6 @@
 #include "players/physics.h"
 
+#include "common/rounding.h"
 #include "players/player.h"
 
 // What the probes find outside the grid: beside it, a wall that keeps the
@@ -22,8 +23,10 @@ void Player::move_step()
         spin += SPIN_STEP;
     control_step();
     apply_physics();
-    pos.x += vel.x;
-    pos.y += vel.y;
+    // The new position is a float sum: rounded here, not kept wider for the
+    // round rules and block hits that read it next.
+    pos.x = round_to_float(pos.x + vel.x);
+    pos.y = round_to_float(pos.y + vel.y);
 }
 
 void Player::apply_physics()
@@ -72,7 +75,7 @@ void Player::apply_physics()
         vel.y = 0;
 
     if (vel.y > FALL_LIMIT && (!on_ground || state == Knocked))
-        vel.y = static_cast<float>(double(vel.y) - GRAVITY_STEP);
+        vel.y = round_to_float(double(vel.y) - GRAVITY_STEP);   // the stored speed, on every target
 
     const int head_row = cell_of(y + PROBE_TOP);
     head_right = probe(right_col, head_row);

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "common/grid.h"
+#include "common/rounding.h"
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/scoreboard.h"
@@ -22,7 +23,9 @@ static constexpr int QUARTER_TURN = 64;
 int camera_for(float y1, float y2)
 {
     int camera = CAMERA_LOWEST;
-    const int centred = static_cast<int>((y1 + y2) * 0.5 + CAMERA_LEAD);
+    // The sum is a float, rounded on every target; halving it and adding the
+    // lead are exact in double.
+    const int centred = static_cast<int>(round_to_float(y1 + y2) * 0.5 + CAMERA_LEAD);
     if (centred > camera)
         camera = centred;
     if (camera >= CAMERA_HIGHEST)
@@ -41,8 +44,10 @@ int walk_frame(float x)
     return f;
 }
 
-static int sprite_x(float x) { return static_cast<int>(FIELD_LEFT + x); }
-static int sprite_y(float y) { return static_cast<int>(ROW0_TOP_Y - y); }
+// The float sums are rounded before they are truncated, on every target: kept
+// wider, a sum just below a whole pixel would be drawn a pixel off.
+static int sprite_x(float x) { return static_cast<int>(round_to_float(FIELD_LEFT + x)); }
+static int sprite_y(float y) { return static_cast<int>(round_to_float(ROW0_TOP_Y - y)); }
 
 // Draws a picture onto world_bitmap as draw_sprite does (draw_sprite_h_flip
 // when `mirrored`), from its prepared form when it has one: the same pixels,

@@ -1,5 +1,6 @@
 #include "world/block.h"
 
+#include "common/rounding.h"
 #include "presentation/sound_bank.h"
 
 BlockList block_list;
@@ -98,8 +99,9 @@ void Block::step_block()
     case Resting:
         break;
     case Falling: {
-        pos.x += vel.x;
-        pos.y += vel.y;
+        // Stored as float sums on every target before the row is taken from them.
+        pos.x = round_to_float(pos.x + vel.x);
+        pos.y = round_to_float(pos.y + vel.y);
         const int old_row = cell.row;
         cell.row = cell_of(double(pos.y) + TILE_SIZE);   // the top edge
         if (cell.row == old_row)
@@ -115,7 +117,7 @@ void Block::step_block()
         break;
     }
     case Rolling: {
-        const float nx = pos.x + vel.x;
+        const float nx = round_to_float(pos.x + vel.x);   // compared as the float it is stored as
         const bool arrived = vel.x > 0 ? nx >= target_x : nx <= target_x;
         if (!arrived) {
             pos.x = nx;

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "common/random.h"
+#include "common/rounding.h"
 
 #include "players/player.h"
 #include "presentation/field_image.h"
@@ -43,7 +44,9 @@ static void touch_quake_item(Player& player, Player& opponent)
 
 static void apply_lose_rule(const Player& player, Player& opponent)
 {
-    const bool dropped_out = game_field->camera - player.pos.y > LOSE_DISTANCE || player.cell.row < 0;
+    // The distance is a float difference, rounded before it is compared on every target.
+    const float below_view = round_to_float(static_cast<float>(game_field->camera) - player.pos.y);
+    const bool dropped_out = below_view > LOSE_DISTANCE || player.cell.row < 0;
     if (dropped_out && !round_over) {
         opponent.wins += 1;
         round_over = true;
@@ -63,6 +66,8 @@ static void count_down_shake()
     Field& field = *game_field;
     if (field.shake_timer <= 0)
         return;
+    // Timer and offset hold whole numbers far below 2^24: exact as floats
+    // at any precision, so they need no rounding.
     if (static_cast<int>(field.shake_timer) % SHAKE_PERIOD == 0)
         field.shake_offset = static_cast<float>(draw_random() % SHAKE_RANGE - SHAKE_RANGE / 2);
     field.shake_timer -= 1.0f;
@@ -93,9 +98,16 @@ static void player_pass(Player& player, Player& opponent)
 
 static bool block_hits(const Block& block, const Player& player)
 {
-    return block.pos.y - HIT_REACH_Y <= player.pos.y && player.pos.y - HIT_REACH_Y <= block.pos.y
-        && block.pos.x - TILE_SIZE <= player.pos.x - (TILE_SIZE - HIT_REACH_X)
-        && player.pos.x - TILE_SIZE + (TILE_SIZE - HIT_REACH_X) <= block.pos.x;
+    // Each float difference is rounded before it is compared or added to,
+    // as a float on every target.
+    constexpr float SIDE_GAP = TILE_SIZE - HIT_REACH_X;
+    const float block_low = round_to_float(block.pos.y - HIT_REACH_Y);
+    const float player_low = round_to_float(player.pos.y - HIT_REACH_Y);
+    const float block_left = round_to_float(block.pos.x - TILE_SIZE);
+    const float player_left = round_to_float(player.pos.x - SIDE_GAP);
+    const float player_reach = round_to_float(round_to_float(player.pos.x - TILE_SIZE) + SIDE_GAP);
+    return block_low <= player.pos.y && player_low <= block.pos.y && block_left <= player_left
+        && player_reach <= block.pos.x;
 }
 
 // Steps every block, newest first; rested ones leave the list in place.
