@@ -5,13 +5,11 @@
 #include <cstdlib>
 
 #include "common/grid.h"
-#include "presentation/field_image.h"
-#include "presentation/frame.h"
 #include "shell/assets.h"
 #include "shell/counters.h"
+#include "shell/screens.h"
 #include "shell/timing.h"
 #include "world/round.h"
-#include "world/tick.h"
 
 static BITMAP* saved_screen = nullptr;
 
@@ -35,11 +33,7 @@ HeadlessGame::~HeadlessGame()
 void HeadlessGame::begin_round()
 {
     start_round();
-    draw_field_bitmap();
-    round_over = false;
-    draw_frame();
-    tick_counter = 0;
-    settle_counter = 0;
+    begin_play();
 }
 
 void apply_input(const TickInput& input)
@@ -64,9 +58,7 @@ void HeadlessGame::tick(const TickInput& input)
 {
     apply_input(input);
     ticker();
-    update_world();
-    --tick_counter;
-    draw_frame();
+    play_step();
 }
 
 bool HeadlessGame::round_done() const { return round_over || quit_requested; }

@@ -34,11 +34,12 @@ public:
 
     bool ok() const { return loaded; }
 
-    // What the opening and play screens do before a round's first tick:
-    // start_round, the grid image, the first frame, counters zeroed.
+    // What the opening and play screens do to the game before a round's
+    // first tick, without the scoreboard and the doors: start_round, then
+    // begin_play.
     void begin_round();
-    // One timer tick of play: the input is applied, the timer adds to both
-    // counters, then one update_world and one draw_frame.
+    // One timer tick of play: the input is applied, ticker adds 1 to both
+    // counters, then one play_step.
     void tick(const TickInput& input);
     // The round has been decided, or Esc was seen.
     bool round_done() const;

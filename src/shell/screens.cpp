@@ -102,20 +102,30 @@ static void run_closing()
     screen_state = Title;
 }
 
-// Plays until the round is decided (false) or a quit is requested (true).
-static bool run_playing()
+void begin_play()
 {
     draw_field_bitmap();
     round_over = false;
     draw_frame();
     reset_counters();
+}
+
+void play_step()
+{
+    update_world();
+    --tick_counter;
+    draw_frame();
+}
+
+// Plays until the round is decided (false) or a quit is requested (true).
+static bool run_playing()
+{
+    begin_play();
     for (;;) {
         while (tick_counter > 0 && !round_over) {
             if (quit_requested)
                 return true;
-            update_world();
-            --tick_counter;
-            draw_frame();
+            play_step();
         }
         if (quit_requested)
             return true;

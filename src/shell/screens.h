@@ -19,6 +19,15 @@ extern ScreenState screen_state;   // the screen that runs next
 // Runs screens, starting with screen_state, until a quit is requested.
 void run_screens();
 
+// The play screen's entry, which the headless game runs too after
+// start_round: draws field_bitmap, clears round_over, shows the first frame
+// and sets tick_counter and settle_counter to 0.
+void begin_play();
+// One step of play, for one pending timer tick: update_world, 1 taken off
+// tick_counter, draw_frame. The caller looks at quit_requested and
+// round_over before each step; the play screen takes none once either is set.
+void play_step();
+
 // Called at every poll of a screen loop while it waits for a tick; null in
 // the game. Lets a test play the timer and the keyboard.
 using ScreenPollHook = void (*)();

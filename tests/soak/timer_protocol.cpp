@@ -1,6 +1,6 @@
 // The counter protocol with the library's real 50 Hz timer: the timer thread
-// runs ticker while the main flow runs the play screen's loop (update_world
-// and draw_frame once per pending tick, the settling paced by settle_counter)
+// runs ticker while the main flow runs the play screen's loop (play_step once
+// per pending tick, the settling paced by settle_counter)
 // and a second thread requests the end as the close button would. Built with
 // ThreadSanitizer; needs a display for the timer's system driver.
 
@@ -11,11 +11,10 @@
 #include <cstdio>
 #include <thread>
 
-#include "presentation/frame.h"
 #include "replay/headless.h"
 #include "shell/counters.h"
+#include "shell/screens.h"
 #include "shell/timing.h"
-#include "world/tick.h"
 
 namespace {
 
@@ -54,9 +53,7 @@ int main()
     while (!quit_requested && Clock::now() - start < DEADLINE) {
         while (tick_counter > 0 && !quit_requested) {
             const bool settles = settle_counter >= 8;
-            update_world();
-            --tick_counter;
-            draw_frame();
+            play_step();
             ++steps;
             if (settles)
                 ++settles_seen;
