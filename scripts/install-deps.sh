@@ -6,7 +6,10 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind clang libclang-rt-14-dev faketime)
+  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind faketime)
+  # clang and its sanitizer and libFuzzer runtimes, for the fuzzer and for the
+  # second build that plays the recorded replays: Debian's default version.
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()
