@@ -124,5 +124,5 @@ TEST(ProgramPath, IsThisProgramsOwnFile)
     const fs::path program = program_path();
     EXPECT_TRUE(program.is_absolute()) << program;
     EXPECT_TRUE(fs::is_regular_file(program)) << program;
-    EXPECT_EQ(program.filename(), "game_tests");
+    EXPECT_EQ(program.filename(), TEST_PROGRAM_NAME);
 }
