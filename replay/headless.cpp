@@ -9,7 +9,6 @@
 #include "shell/counters.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
-#include "world/round.h"
 
 static BITMAP* saved_screen = nullptr;
 
@@ -32,7 +31,7 @@ HeadlessGame::~HeadlessGame()
 
 void HeadlessGame::begin_round()
 {
-    start_round();
+    open_round(nullptr);
     begin_play();
 }
 

@@ -34,9 +34,9 @@ public:
 
     bool ok() const { return loaded; }
 
-    // What the opening and play screens do to the game before a round's
-    // first tick, without the scoreboard and the doors: start_round, then
-    // begin_play.
+    // What the opening and play screens do before a round's first tick,
+    // without their waits: open_round (the scoreboard, start_round, the
+    // doors drawn sliding open), then begin_play.
     void begin_round();
     // One timer tick of play: the input is applied, ticker adds 1 to both
     // counters, then one play_step.

@@ -74,7 +74,7 @@ static void show_doors(int width)
     blit(world_bitmap, screen, 0, BOTTOM_VIEW_Y, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT + 10);
 }
 
-static void run_opening()
+void open_round(void (*before_step)())
 {
     draw_scoreboard();
     start_round();
@@ -82,10 +82,16 @@ static void run_opening()
     reset_counters();
     int width = DOORS_CLOSED;
     while (width > DOORS_OPEN) {
-        wait_for_tick();
+        if (before_step)
+            before_step();
         width -= DOOR_STEP;
         show_doors(width);
     }
+}
+
+static void run_opening()
+{
+    open_round(wait_for_tick);
     screen_state = Playing;
 }
 

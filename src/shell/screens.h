@@ -27,6 +27,13 @@ void begin_play();
 // tick_counter, draw_frame. The caller looks at quit_requested and
 // round_over before each step; the play screen takes none once either is set.
 void play_step();
+// The opening screen's work: the scoreboard, a new round (start_round), then
+// the doors slide open over its grid, one step after each call of
+// `before_step` (null: no wait), each step drawn into world_bitmap and copied
+// to the screen. The doors' last steps leave pixels in world_bitmap beside
+// the field that the play screen's frames show, so a headless round start
+// draws them too.
+void open_round(void (*before_step)());
 
 // Called at every poll of a screen loop while it waits for a tick; null in
 // the game. Lets a test play the timer and the keyboard.
