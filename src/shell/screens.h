@@ -20,7 +20,7 @@ extern ScreenState screen_state;   // the screen that runs next
 void run_screens();
 
 // The play screen's entry, which the headless game runs too after
-// start_round: draws field_bitmap, clears round_over, shows the first frame
+// open_round: draws field_bitmap, clears round_over, shows the first frame
 // and sets tick_counter and settle_counter to 0.
 void begin_play();
 // One step of play, for one pending timer tick: update_world, 1 taken off

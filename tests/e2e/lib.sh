@@ -53,12 +53,15 @@ start_xvfb() {
 }
 
 # Starts the game in the background from folder $1 (which holds gfx/ and
-# sfx/); `timeout` ends it if the test itself hangs.
+# sfx/), with the arguments in GAME_ARGS; `timeout` ends it if the test
+# itself hangs.
 start_game() {
-  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-60}" "${GAME_WRAPPER[@]}" "$SNOWRACE") >"$WORK/game.log" 2>&1 &
+  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-60}" "${GAME_WRAPPER[@]}" "$SNOWRACE" "${GAME_ARGS[@]}") \
+    >"$WORK/game.log" 2>&1 &
   GAME_PID=$!
 }
 GAME_WRAPPER=()
+GAME_ARGS=()
 
 # Waits at most $1 seconds for the game to end; sets STATUS to its exit
 # status, or to "running" if it is still going.
