@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,33 +223,41 @@ void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name << " " << c.
 
 class FramesTest : public ::testing::TestWithParam<FramesCase> {};
 
+// The runner writes the range a few frames at a time, each part removed
+// once it is compared, so that a long range never fills the disk.
+constexpr long FRAMES_PER_PART = 25;
+
 TEST_P(FramesTest, EachFrameFileIsTheScreenTheGameShowsAfterThatTick)
 {
     const FramesCase& c = GetParam();
-    WorkFolder work;
-    const std::string dir = work.path + "/frames";
-    std::string errors;
-    const std::string range = std::to_string(c.first) + " " + std::to_string(c.last);
-    ASSERT_EQ(run_replay("--frames " + quoted(dir) + " " + std::to_string(seed_of(c.name)) + " "
-                             + quoted(input_path(c.name)) + " " + range,
-                         errors),
-              0)
-        << errors;
-    long files = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
-    EXPECT_EQ(files, c.last - c.first + 1);
-
     std::vector<InputRun> runs;
+    std::string errors;
     ASSERT_TRUE(read_input_script(input_path(c.name), runs, errors)) << errors;
     while (block_list.size() > 0)
         block_list.erase(0);
     HeadlessGame game(seed_of(c.name));
     ASSERT_TRUE(game.ok());
+
+    std::unique_ptr<WorkFolder> part;
     long compared = 0;
     ScriptedScreens screens(runs, c.last, [&](long tick) {
         if (tick < c.first)
             return;
+        if ((tick - c.first) % FRAMES_PER_PART == 0) {
+            part = std::make_unique<WorkFolder>();
+            const long part_last = std::min(tick + FRAMES_PER_PART - 1, c.last);
+            ASSERT_EQ(run_replay("--frames " + quoted(part->path + "/frames") + " " + std::to_string(seed_of(c.name))
+                                     + " " + quoted(input_path(c.name)) + " " + std::to_string(tick) + " "
+                                     + std::to_string(part_last),
+                                 errors),
+                      0)
+                << errors;
+            EXPECT_EQ(std::distance(fs::directory_iterator(part->path + "/frames"), fs::directory_iterator()),
+                      part_last - tick + 1);
+        }
         std::string where;
-        EXPECT_EQ(differing_pixels(dir + "/" + frame_name(tick), where), 0) << "tick " << tick << ": " << where;
+        EXPECT_EQ(differing_pixels(part->path + "/frames/" + frame_name(tick), where), 0)
+            << "tick " << tick << ": " << where;
         ++compared;
     });
     screens.run();
