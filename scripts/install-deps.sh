@@ -10,6 +10,8 @@ if [ "${1:-}" = "--test" ]; then
   # clang and its sanitizer and libFuzzer runtimes, for the fuzzer and for the
   # second build that plays the recorded replays: Debian's default version.
   packages+=(clang libclang-rt-dev)
+  # The sound heard through ALSA's file output, found by its waveform.
+  packages+=(python3-numpy)
 fi
 
 missing=()

@@ -42,31 +42,6 @@ expect_token() {
   [ "$n" -le 20 ] 2>/dev/null || fail "$5: $n of 725 pixels of the slot at $2,$3 of $1 differ"
 }
 
-# The title: the panel colour in the middle and the white call for Enter.
-is_title() {
-  [ "$(count_colour "$1" 200x200+220+200 100 100 120)" -ge 38000 ] &&
-    [ "$(count_colour "$1" 200x12+220+398 255 255 255)" -ge 120 ]
-}
-
-# The field: the middle and the strip just beside the left door are not the
-# panel colour, so the doors are open (or nearly).
-is_field() {
-  [ "$(count_colour "$1" 200x200+220+140 100 100 120)" -le 20000 ] &&
-    [ "$(count_colour "$1" 20x200+110+140 100 100 120)" -le 2000 ]
-}
-
-# Takes screenshots as $1 until the test $2 holds, for at most $3 seconds.
-wait_screen() {
-  local end=$(( SECONDS + $3 ))
-  while [ $SECONDS -lt $end ]; do
-    screenshot "$1"
-    "$2" "$1" && return 0
-    wait_game 0; [ "$STATUS" = running ] || fail "the game ended (status $STATUS) waiting for $2"
-    sleep 0.2
-  done
-  fail "no $2 screen after $3 s"
-}
-
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace

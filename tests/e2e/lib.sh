@@ -8,15 +8,39 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/snowrace-e2e.XXXXXX")
 XVFB_PID=
 GAME_PID=
 
+# Kills process $1 and all its descendants (the game may run under
+# `timeout` and a wrapper such as faketime, which forks it).
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+  kill -9 "$1" 2>/dev/null
+}
+
 cleanup() {
   # GAME_PID is the `timeout` that runs the game: end the game itself too.
-  [ -n "$GAME_PID" ] && pkill -KILL -P "$GAME_PID" 2>/dev/null
-  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
+  [ -n "$GAME_PID" ] && kill_tree "$GAME_PID"
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+# The library reads its allegro.cfg from the program's folder, then from
+# $HOME/allegro.cfg or $HOME/.allegrorc. A home of the test's own keeps the
+# developer's files out, and is where a test configures the devices it
+# stands in for.
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+# ALSA reads this file alone: no sound card, as on a machine without one.
+# The system's own configuration would run its plugins' hooks, and the
+# PulseAudio hook's client draws from the C library's rand() inside the game,
+# moving a level that a test fixes by the start time. A test that listens
+# writes its own device here.
+export ALSA_CONFIG_PATH="$WORK/alsa.conf"
+cat >"$ALSA_CONFIG_PATH" <<'ALSA'
+pcm.!default { type hw; card 0 }
+ctl.!default { type hw; card 0 }
+ALSA
 
 fail() {
   echo "FAIL: $*" >&2
@@ -140,4 +164,29 @@ copy_data() {
   mkdir -p "$WORK/data"
   cp -r "$SOURCE_DIR/gfx" "$SOURCE_DIR/sfx" "$WORK/data/"
   echo "$WORK/data"
+}
+
+# The title: the panel colour in the middle and the white call for Enter.
+is_title() {
+  [ "$(count_colour "$1" 200x200+220+200 100 100 120)" -ge 38000 ] &&
+    [ "$(count_colour "$1" 200x12+220+398 255 255 255)" -ge 120 ]
+}
+
+# The field: the middle and the strip just beside the left door are not the
+# panel colour, so the doors are open (or nearly).
+is_field() {
+  [ "$(count_colour "$1" 200x200+220+140 100 100 120)" -le 20000 ] &&
+    [ "$(count_colour "$1" 20x200+110+140 100 100 120)" -le 2000 ]
+}
+
+# Takes screenshots as $1 until the test $2 holds, for at most $3 seconds.
+wait_screen() {
+  local end=$(( SECONDS + $3 ))
+  while [ $SECONDS -lt $end ]; do
+    screenshot "$1"
+    "$2" "$1" && return 0
+    wait_game 0; [ "$STATUS" = running ] || fail "the game ended (status $STATUS) waiting for $2"
+    sleep 0.2
+  done
+  fail "no $2 screen after $3 s"
 }
