@@ -8,6 +8,7 @@
 #include "presentation/field_image.h"
 #include "presentation/sprites.h"
 #include "shell/counters.h"
+#include "world/cell_traits.h"
 #include "world/round.h"
 
 HeadlessGame& bench_game()
@@ -82,14 +83,15 @@ std::vector<uint16_t> grid_sprite_pixels()
     const int overhang = (BACKDROP_SIZE - TILE_SIZE) / 2;
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row)
-            if (game_field->at(col, row).type != Snow)
+            if (traits_of(game_field->at(col, row).type).backdrop)
                 append_clipped(pixels, backdrop_sprite, TILE_SIZE * col - overhang, ROW0_TOP_Y - TILE_SIZE * row - overhang);
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row) {
             const Cell& cell = game_field->at(col, row);
-            if (cell.type == Reserved)
+            const int tile = traits_of(cell.type).tile;
+            if (tile == NO_TILE)
                 continue;
-            append_clipped(pixels, tile_sprites[cell.type], TILE_SIZE * col, ROW0_TOP_Y - TILE_SIZE * row);
+            append_clipped(pixels, tile_sprites[tile], TILE_SIZE * col, ROW0_TOP_Y - TILE_SIZE * row);
             if (cell.item != NO_ITEM)
                 append_clipped(pixels, item_sprites[cell.item - 1], TILE_SIZE * col, ROW0_TOP_Y - TILE_SIZE * row);
         }

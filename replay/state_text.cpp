@@ -7,6 +7,7 @@
 #include "common/grid.h"
 #include "players/player.h"
 #include "world/block.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
 namespace {
@@ -34,11 +35,9 @@ public:
     uint64_t value = FNV_OFFSET;
 };
 
-const char CELL_CHARS[] = ".sBSRILX=";
-
 char cell_char(CellType type)
 {
-    return type >= 0 && type < CELL_TYPE_COUNT ? CELL_CHARS[type] : '?';
+    return type >= 0 && type < CELL_TYPE_COUNT ? traits_of(type).symbol : '?';
 }
 
 void add_entity(Hasher& h, const Entity& e)

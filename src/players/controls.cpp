@@ -6,6 +6,7 @@
 #include "players/player.h"
 #include "presentation/sound_bank.h"
 #include "world/block.h"
+#include "world/cell_traits.h"
 
 // 0.2 steps are taken in double precision and stored back as float, rounded
 // there on every target so that the next comparison sees the stored speed.
@@ -116,7 +117,7 @@ void Player::act()
                 carrying = true;
                 sound_bank->play(SfxShovel);
             }
-        } else if (aimed == Boulder || aimed == Stone || aimed == Ice) {
+        } else if (traits_of(aimed).pushable) {
             push_block(*this, aimed);
         }
         game_field->mark_dirty();

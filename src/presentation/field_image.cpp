@@ -8,9 +8,19 @@
 #include "common/grid.h"
 #include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
 BITMAP* field_bitmap = nullptr;
+
+static constexpr bool tiles_in_table()
+{
+    for (const CellTraits& traits : CELL_TRAITS)
+        if (traits.tile != NO_TILE && (traits.tile < 0 || traits.tile >= TILE_SPRITES))
+            return false;
+    return true;
+}
+static_assert(tiles_in_table(), "every cell's tile is an entry of tile_sprites");
 
 // The backdrop overhangs its cell by this many pixels on every side.
 static constexpr int BACKDROP_OVERHANG = (BACKDROP_SIZE - TILE_SIZE) / 2;
@@ -25,7 +35,7 @@ static void draw_layers_masked()
 {
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row)
-            if (game_field->at(col, row).type != Snow)
+            if (traits_of(game_field->at(col, row).type).backdrop)
                 masked_blit(backdrop_sprite, field_bitmap, 0, 0, tile_x(col) - BACKDROP_OVERHANG,
                             tile_y(row) - BACKDROP_OVERHANG, BACKDROP_SIZE, BACKDROP_SIZE);
 
@@ -33,9 +43,10 @@ static void draw_layers_masked()
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row) {
             const Cell& cell = game_field->at(col, row);
-            if (cell.type == Reserved)
+            const int tile = traits_of(cell.type).tile;
+            if (tile == NO_TILE)
                 continue;
-            masked_blit(tile_sprites[cell.type], field_bitmap, 0, 0, tile_x(col), tile_y(row), TILE_SIZE,
+            masked_blit(tile_sprites[tile], field_bitmap, 0, 0, tile_x(col), tile_y(row), TILE_SIZE,
                         TILE_SIZE);
             if (cell.item != NO_ITEM)
                 masked_blit(item_sprites[cell.item - 1], field_bitmap, 0, 0, tile_x(col), tile_y(row),
@@ -51,7 +62,7 @@ public:
     {
         for (int col = 0; col < FIELD_COLUMNS; ++col)
             for (int row = 0; row < FIELD_ROWS; ++row)
-                drawn[col + 1][row + 1] = game_field->at(col, row).type != Snow;
+                drawn[col + 1][row + 1] = traits_of(game_field->at(col, row).type).backdrop;
     }
     virtual ~Backdrops() = default;
 
@@ -110,13 +121,13 @@ static void draw_layers_composed(int white)
             if (left >= right)
                 continue;
             const Cell& cell = game_field->at(col, row);
-            const bool tiled = cell.type != Reserved;
-            if (!tiled || !prepared_opaque(cached_tile(cell.type)))
+            const int tile = traits_of(cell.type).tile;
+            if (tile == NO_TILE || !prepared_opaque(cached_tile(tile)))
                 copy_ground(prepared_ground(backdrops.pattern(col, row), white), x, y, first_line, end_line, left,
                             right);
-            if (!tiled)
+            if (tile == NO_TILE)
                 continue;
-            draw_prepared(field_bitmap, cached_tile(cell.type), x, y);
+            draw_prepared(field_bitmap, cached_tile(tile), x, y);
             if (cell.item != NO_ITEM)
                 draw_prepared(field_bitmap, cached_item(cell.item - 1), x, y);
         }

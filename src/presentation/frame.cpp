@@ -10,6 +10,7 @@
 #include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
 #include "world/block.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
 BITMAP* world_bitmap = nullptr;
@@ -74,7 +75,8 @@ static void draw_moving_blocks()
         if (block.state == Resting)
             continue;
         block.step_block();
-        draw_picture(tile_sprites[block.type], prepared_tile(block.type), sprite_x(block.pos.x),
+        const int tile = traits_of(block.type).tile;
+        draw_picture(tile_sprites[tile], prepared_tile(tile), sprite_x(block.pos.x),
                      sprite_y(block.pos.y), false);
     }
 }

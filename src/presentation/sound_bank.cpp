@@ -4,6 +4,15 @@
 
 #include "presentation/playback.h"
 
+static constexpr bool files_by_id()
+{
+    for (int k = 0; k < SOUND_SLOTS; ++k)
+        if (SOUND_FILES[k].id != k)
+            return false;
+    return true;
+}
+static_assert(files_by_id(), "SOUND_FILES holds the sounds in the order of their ids");
+
 SoundBank* sound_bank = nullptr;
 SoundBank* SoundBank::the_bank = nullptr;
 
@@ -17,11 +26,8 @@ SoundBank* SoundBank::instance()
 SoundBank::SoundBank()
 {
     the_bank = this;
-    slots[SfxShovel] = load_game_sample("sfx/shovel.wav");
-    slots[SfxRock] = load_game_sample("sfx/sn_rock.wav");
-    slots[SfxSnowDrop] = load_game_sample("sfx/sn_snow_drop.wav");
-    slots[SfxIceDrop] = load_game_sample("sfx/sn_ice_drop.wav");
-    slots[SfxRoll] = load_game_sample("sfx/sn_roll.wav");
+    for (const SoundFile& file : SOUND_FILES)
+        slots[file.id] = load_game_sample(file.path);
 }
 
 SoundBank::~SoundBank()

@@ -9,12 +9,27 @@ enum SoundId : int {
     SfxSnowDrop = 2,
     SfxRoll = 3,
     SfxRock = 4,
+    SfxJump = 5,
+    SfxQuake = 6,
 };
-constexpr int SOUND_SLOTS = 5;
+constexpr int SOUND_SLOTS = 7;
 
-// The samples of the world's events, one slot per SoundId, loaded from sfx/
-// relative to the working directory. A slot whose file failed to load stays
-// empty and plays nothing.
+// Every sound the game plays and its file, relative to the working
+// directory, by SoundId. A new sound is a SoundId, a row here and its
+// source in tools/sfx/sounds.txt.
+struct SoundFile {
+    SoundId id;
+    const char* path;
+};
+constexpr SoundFile SOUND_FILES[SOUND_SLOTS] = {
+    {SfxShovel, "sfx/shovel.wav"},   {SfxIceDrop, "sfx/sn_ice_drop.wav"}, {SfxSnowDrop, "sfx/sn_snow_drop.wav"},
+    {SfxRoll, "sfx/sn_roll.wav"},    {SfxRock, "sfx/sn_rock.wav"},         {SfxJump, "sfx/jump.wav"},
+    {SfxQuake, "sfx/quake.wav"},
+};
+
+// The samples of SOUND_FILES, one slot per SoundId. A slot whose file is
+// missing or not a WAVE file the game can play stays empty and plays
+// nothing.
 class SoundBank {
 public:
     // The one bank, created (and its files loaded) on the first call.

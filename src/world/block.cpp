@@ -2,6 +2,7 @@
 
 #include "common/rounding.h"
 #include "presentation/sound_bank.h"
+#include "world/cell_traits.h"
 
 BlockList block_list;
 
@@ -80,17 +81,7 @@ void Block::land_block()
 {
     state = Resting;
     set_type(cell.col, cell.row, type);
-    switch (type) {
-    case Ice:
-        sound_bank->play(SfxIceDrop);
-        break;
-    case LooseSnow:
-        sound_bank->play(SfxSnowDrop);
-        break;
-    default:
-        sound_bank->play(SfxRock);
-        break;
-    }
+    sound_bank->play(traits_of(type).landing);
 }
 
 void Block::step_block()

@@ -3,14 +3,10 @@
 #include "common/random.h"
 
 #include "world/block.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
 enum class Side { None, Left, Right };
-
-static bool is_loose(CellType type)
-{
-    return type == Boulder || type == Stone || type == Ice || type == LooseSnow;
-}
 
 static CellType type_at(int col, int row) { return game_field->at(col, row).type; }
 
@@ -48,19 +44,20 @@ static bool start_sideways(int col, int row, CellType type, Side side)
     return true;
 }
 
-// A Boulder rolls off anything but Snow into a side whose cell and the cell
+// A cell that rolls (a Boulder) rolls into a side whose cell and the cell
 // below it are both Empty.
-static bool roll_boulder(int col, int row)
+static bool roll_sideways(int col, int row, CellType type)
 {
     const bool left_open = col >= 1 && type_at(col - 1, row) == Empty && type_at(col - 1, row - 1) == Empty;
     const bool right_open = col <= FIELD_COLUMNS - 2 && type_at(col + 1, row) == Empty
         && type_at(col + 1, row - 1) == Empty;
-    return start_sideways(col, row, Boulder, choose_side(left_open, right_open));
+    return start_sideways(col, row, type, choose_side(left_open, right_open));
 }
 
-// A Stone slides into an Empty side cell that has nothing under it, or into
-// any Empty side cell when something other than Snow or Rock presses on it.
-static bool slide_stone(int col, int row)
+// A cell that slides (a Stone) slides into an Empty side cell that has
+// nothing under it, or into any Empty side cell when something other than
+// Snow or Rock presses on it.
+static bool slide_sideways(int col, int row, CellType type)
 {
     const CellType above = row + 1 < FIELD_ROWS ? type_at(col, row + 1) : Empty;
     const bool pressed = above != Empty && above != Snow && above != Rock;
@@ -68,27 +65,28 @@ static bool slide_stone(int col, int row)
         && (type_at(col - 1, row - 1) == Empty || pressed);
     const bool right_open = col <= FIELD_COLUMNS - 2 && type_at(col + 1, row) == Empty
         && (type_at(col + 1, row - 1) == Empty || pressed);
-    return start_sideways(col, row, Stone, choose_side(left_open, right_open));
+    return start_sideways(col, row, type, choose_side(left_open, right_open));
 }
 
 static bool settle_cell(int col, int row)
 {
     const CellType type = type_at(col, row);
     const CellType below = type_at(col, row - 1);
+    const CellTraits& traits = traits_of(type);
 
-    if (below == Empty && is_loose(type)) {
+    if (below == Empty && traits.loose) {
         lift_block(col, row, type).start_fall();
         return true;
     }
-    if (type == LooseSnow) {
+    switch (traits.settling) {
+    case Settling::Hardens:
         game_field->at(col, row).type = Snow;
         game_field->mark_dirty();
         return false;
+    case Settling::Rolls: return below != Snow && roll_sideways(col, row, type);
+    case Settling::Slides: return slide_sideways(col, row, type);
+    case Settling::Stays: return false;
     }
-    if (type == Boulder && below != Snow)
-        return roll_boulder(col, row);
-    if (type == Stone)
-        return slide_stone(col, row);
     return false;
 }
 

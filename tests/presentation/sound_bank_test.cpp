@@ -19,9 +19,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const char* const FILES[SOUND_SLOTS] = {
-    "sfx/shovel.wav", "sfx/sn_ice_drop.wav", "sfx/sn_snow_drop.wav", "sfx/sn_roll.wav", "sfx/sn_rock.wav",
-};
+const char* file_of(int id) { return SOUND_FILES[id].path; }
 
 bool same_sample(const SAMPLE* a, const SAMPLE* b)
 {
@@ -89,48 +87,48 @@ TEST_F(SoundBankTest, InstanceIsTheOneBank)
     EXPECT_EQ(sound_bank, bank);
 }
 
-// Though loaded in the order shovel, rock, snow drop, ice drop, roll, each
-// slot holds the file of its own id and no other.
+// Each slot holds the file of its own id and no other, and the files are
+// all different.
 TEST_F(SoundBankTest, SlotsHoldTheFilesOfTheirIds)
 {
-    ASSERT_TRUE(fs::exists(FILES[0])) << "run from the checkout";
+    ASSERT_TRUE(fs::exists(file_of(0))) << "run from the checkout";
     std::vector<SAMPLE*> files;
-    for (const char* path : FILES)
-        files.push_back(load_sample(path));
+    for (const SoundFile& file : SOUND_FILES)
+        files.push_back(load_sample(file.path));
     for (int id = 0; id < SOUND_SLOTS; ++id) {
-        SCOPED_TRACE(FILES[id]);
+        SCOPED_TRACE(file_of(id));
         ASSERT_NE(files[id], nullptr);
         for (int other = 0; other < SOUND_SLOTS; ++other)
-            EXPECT_EQ(same_sample(sound_bank->sample(SoundId(id)), files[other]), id == other) << FILES[other];
+            EXPECT_EQ(same_sample(sound_bank->sample(SoundId(id)), files[other]), id == other) << file_of(other);
     }
     for (SAMPLE* sample : files)
         destroy_sample(sample);
 
-    for (SoundId id : {SfxShovel, SfxIceDrop, SfxSnowDrop, SfxRoll, SfxRock})
-        sound_bank->play(id);
-    EXPECT_EQ(sounds.names(), (Names{"shovel", "ice", "snow", "roll", "rock"}));
+    for (const SoundFile& file : SOUND_FILES)
+        sound_bank->play(file.id);
+    EXPECT_EQ(sounds.names(), (Names{"shovel", "ice", "snow", "roll", "rock", "jump", "quake"}));
 }
 
 // A missing or broken file leaves its slot empty: playing it starts nothing
 // (the listener hears no sample) and deleting the bank is harmless.
 TEST_F(SoundBankTest, MissingOrBrokenFilesLeaveSlotsEmpty)
 {
-    const std::string roll = fs::absolute(FILES[SfxRoll]).string();
+    const std::string roll = fs::absolute(file_of(SfxRoll)).string();
     TemporaryCwd cwd;
     ASSERT_TRUE(cwd.ok);
     fs::create_directory("sfx");
-    fs::copy_file(roll, FILES[SfxRoll]);
-    std::ofstream(FILES[SfxShovel]) << "RIFF junk that is no wave file";
-    std::ofstream empty_file(FILES[SfxRock]);
+    fs::copy_file(roll, file_of(SfxRoll));
+    std::ofstream(file_of(SfxShovel)) << "RIFF junk that is no wave file";
+    std::ofstream empty_file(file_of(SfxRock));
     empty_file.close();
 
     SoundBank* bank = reload();
     for (int id = 0; id < SOUND_SLOTS; ++id)
-        EXPECT_EQ(bank->sample(SoundId(id)) == nullptr, id != SfxRoll) << FILES[id];
+        EXPECT_EQ(bank->sample(SoundId(id)) == nullptr, id != SfxRoll) << file_of(id);
 
-    for (SoundId id : {SfxShovel, SfxIceDrop, SfxSnowDrop, SfxRoll, SfxRock})
-        bank->play(id);
-    EXPECT_EQ(sounds.names(), (Names{"?", "?", "?", "roll", "?"}));
+    for (const SoundFile& file : SOUND_FILES)
+        bank->play(file.id);
+    EXPECT_EQ(sounds.names(), (Names{"?", "?", "?", "roll", "?", "?", "?"}));
 
     delete bank;
     sound_bank = nullptr;

@@ -27,9 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const SAMPLE_FILES[] = {"jump.wav", "quake.wav", "shovel.wav", "sn_ice_drop.wav",
-                                    "sn_rock.wav", "sn_roll.wav", "sn_snow_drop.wav"};
-
 class DamagedFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,8 +71,6 @@ protected:
             EXPECT_EQ(sprite, nullptr);
         for (BITMAP* sprite : item_sprites)
             EXPECT_EQ(sprite, nullptr);
-        EXPECT_EQ(jump_sample, nullptr);
-        EXPECT_EQ(quake_sample, nullptr);
         EXPECT_EQ(game_field, nullptr);
         EXPECT_EQ(players[0], nullptr);
         EXPECT_EQ(players[1], nullptr);
@@ -157,18 +152,16 @@ TEST_F(DamagedFiles, DamagedSampleIsSilent)
         EXPECT_EQ(load_game_sample("sfx/broken.wav"), nullptr);
     }
 
-    for (const char* name : SAMPLE_FILES)
-        write(fs::path("sfx") / name, set32(good, 40, 0xffffffff));
-    fs::remove("sfx/sn_roll.wav");
+    for (const SoundFile& file : SOUND_FILES)
+        write(file.path, set32(good, 40, 0xffffffff));
+    fs::remove(SOUND_FILES[SfxRoll].path);
     ASSERT_TRUE(load_assets());
-    EXPECT_EQ(jump_sample, nullptr);
-    EXPECT_EQ(quake_sample, nullptr);
     for (int id = 0; id < SOUND_SLOTS; ++id)
         EXPECT_EQ(sound_bank->sample(static_cast<SoundId>(id)), nullptr) << "slot " << id;
     SoundLog log;
     sound_bank->play(SfxShovel);
     sound_bank->play(SfxRoll);
-    play_game_sample(jump_sample);
+    sound_bank->play(SfxJump);
     EXPECT_EQ(log.names(), (std::vector<std::string>{"?", "?", "?"}));
     free_assets();
     expect_nothing_allocated();
@@ -177,8 +170,6 @@ TEST_F(DamagedFiles, DamagedSampleIsSilent)
 TEST_F(DamagedFiles, GoodFilesLoadAndFreeCompletely)
 {
     ASSERT_TRUE(load_assets());
-    EXPECT_NE(jump_sample, nullptr);
-    EXPECT_NE(quake_sample, nullptr);
     for (int id = 0; id < SOUND_SLOTS; ++id)
         EXPECT_NE(sound_bank->sample(static_cast<SoundId>(id)), nullptr) << "slot " << id;
     EXPECT_EQ(players[0]->controller, Joystick);

@@ -22,21 +22,19 @@ const char* const SOAK_RULE_NAMES[SOAK_RULES] = {
 
 namespace {
 
-// Samples started during the current tick, by kind.
-enum Heard { HeardShovel, HeardIce, HeardSnow, HeardRoll, HeardRock, HeardJump, HeardQuake, HeardOther, HEARD_KINDS };
-long heard[HEARD_KINDS];
+// Samples started during the current tick, by SoundId; a sample that is no
+// slot of the bank counts as HEARD_OTHER.
+constexpr int HEARD_OTHER = SOUND_SLOTS;
+long heard[SOUND_SLOTS + 1];
 
 void listen(const SAMPLE* sample)
 {
-    const SAMPLE* known[] = {sound_bank->sample(SfxShovel), sound_bank->sample(SfxIceDrop),
-                             sound_bank->sample(SfxSnowDrop), sound_bank->sample(SfxRoll),
-                             sound_bank->sample(SfxRock), jump_sample, quake_sample};
-    for (int kind = 0; kind < HeardOther; ++kind)
-        if (sample == known[kind]) {
-            ++heard[kind];
+    for (const SoundFile& file : SOUND_FILES)
+        if (sample == sound_bank->sample(file.id)) {
+            ++heard[file.id];
             return;
         }
-    ++heard[HeardOther];
+    ++heard[HEARD_OTHER];
 }
 
 // Limits of the players' motion: walking tops out one float step above 2,
@@ -168,7 +166,7 @@ std::string SoakChecker::match_blocks(View& now)
                  : was.type == Ice   ? RuleLandIce
                                      : RuleLandSnow];
     }
-    const long sounds = heard[HeardIce] + heard[HeardSnow] + heard[HeardRock];
+    const long sounds = heard[SfxIceDrop] + heard[SfxSnowDrop] + heard[SfxRock];
     if (landed != sounds) {
         char text[120];
         std::snprintf(text, sizeof text, "%ld blocks came to rest but %ld landing sounds played", landed, sounds);
@@ -332,7 +330,7 @@ std::string SoakChecker::after_tick()
                             || game_field->shake_timer > QUAKE_DURATION || game_field->shake_offset < -30
                             || game_field->shake_offset > 29))
         problem = "camera or shake out of range";
-    if (problem.empty() && heard[HeardOther] != 0)
+    if (problem.empty() && heard[HEARD_OTHER] != 0)
         problem = "a sample that is none of the game's was played";
     if (problem.empty())
         problem = match_blocks(now);
@@ -340,9 +338,9 @@ std::string SoakChecker::after_tick()
         problem = check_players(now);
     if (problem.empty())
         problem = check_reserved(now);
-    counts[RuleShovel] += heard[HeardShovel];
-    counts[RuleJump] += heard[HeardJump];
-    counts[RuleQuake] += heard[HeardQuake];
+    counts[RuleShovel] += heard[SfxShovel];
+    counts[RuleJump] += heard[SfxJump];
+    counts[RuleQuake] += heard[SfxQuake];
     for (long& h : heard)
         h = 0;
     before = std::move(now);

@@ -5,6 +5,7 @@
 #include "tests/soak/soak_plan.h"
 
 #include "common/grid.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
 uint64_t SoakRandom::next()
@@ -24,7 +25,7 @@ static CellType type_at(int col, int row)
     return game_field->at(col, row).type;
 }
 
-static bool is_pushable(CellType type) { return type == Boulder || type == Stone || type == Ice; }
+static bool is_pushable(CellType type) { return traits_of(type).pushable; }
 
 static PadInput walking(int direction)
 {

@@ -9,20 +9,20 @@
 #include "presentation/sound_bank.h"
 #include "presentation/sprites.h"
 #include "shell/counters.h"
-
-static const char CELL_CHARS[] = ".sBSRILX=";
+#include "world/cell_traits.h"
 
 CellType cell_type_of(char c)
 {
-    const char* found = strchr(CELL_CHARS, c);
-    if (!found || c == '\0')
-        ADD_FAILURE() << "no cell type for '" << c << "'";
-    return found ? static_cast<CellType>(found - CELL_CHARS) : Empty;
+    for (int type = 0; type < CELL_TYPE_COUNT; ++type)
+        if (CELL_TRAITS[type].symbol == c)
+            return static_cast<CellType>(type);
+    ADD_FAILURE() << "no cell type for '" << c << "'";
+    return Empty;
 }
 
 char cell_char(CellType type)
 {
-    return type >= 0 && type < CELL_TYPE_COUNT ? CELL_CHARS[type] : '?';
+    return type >= 0 && type < CELL_TYPE_COUNT ? traits_of(type).symbol : '?';
 }
 
 void paint(int left_col, int bottom_row, std::initializer_list<const char*> lines)
@@ -58,19 +58,32 @@ SoundLog::~SoundLog() { sample_listener = nullptr; }
 
 void SoundLog::clear() { played.clear(); }
 
+std::string sound_name(SoundId id)
+{
+    std::string name = SOUND_FILES[id].path;
+    const auto cut_front = [&name](const std::string& part) {
+        if (name.compare(0, part.size(), part) == 0)
+            name.erase(0, part.size());
+    };
+    const auto cut_back = [&name](const std::string& part) {
+        if (name.size() >= part.size() && name.compare(name.size() - part.size(), part.size(), part) == 0)
+            name.erase(name.size() - part.size());
+    };
+    cut_front("sfx/");
+    cut_front("sn_");
+    cut_back(".wav");
+    cut_back("_drop");
+    return name;
+}
+
 std::vector<std::string> SoundLog::names() const
 {
-    static const char* const BANK_NAMES[SOUND_SLOTS] = {"shovel", "ice", "snow", "roll", "rock"};
     std::vector<std::string> result;
     for (const SAMPLE* sample : played) {
         std::string name = "?";
-        for (int id = 0; id < SOUND_SLOTS; ++id)
-            if (sample && sound_bank && sample == sound_bank->sample(static_cast<SoundId>(id)))
-                name = BANK_NAMES[id];
-        if (sample && sample == jump_sample)
-            name = "jump";
-        if (sample && sample == quake_sample)
-            name = "quake";
+        for (const SoundFile& file : SOUND_FILES)
+            if (sample && sound_bank && sample == sound_bank->sample(file.id))
+                name = sound_name(file.id);
         result.push_back(name);
     }
     return result;
@@ -156,8 +169,6 @@ void WorldTest::SetUp()
     players[0] = new Player();
     players[0]->controller = Joystick;
     players[1] = new Player();
-    jump_sample = create_sample(16, 0, 22050, 16);
-    quake_sample = create_sample(16, 0, 22050, 16);
     clear_blocks();
     release_inputs();
     tick_counter = 0;
@@ -175,9 +186,6 @@ void WorldTest::TearDown()
     players[0] = players[1] = nullptr;
     delete game_field;
     game_field = nullptr;
-    destroy_sample(jump_sample);
-    destroy_sample(quake_sample);
-    jump_sample = quake_sample = nullptr;
 }
 
 void PlayerTest::SetUp()

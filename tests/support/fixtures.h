@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "players/player.h"
+#include "presentation/sound_bank.h"
 #include "world/block.h"
 #include "world/field.h"
 
-// The cell types as one character each, for grids drawn in tests:
-// '.' Empty, 's' Snow, 'B' Boulder, 'S' Stone, 'R' Rock, 'I' Ice,
-// 'L' LooseSnow, 'X' Reserved, '=' Ledge.
+// The cell types as one character each (their CELL_TRAITS symbol), for
+// grids drawn in tests: '.' Empty, 's' Snow, 'B' Boulder, 'S' Stone, 'R'
+// Rock, 'I' Ice, 'L' LooseSnow, 'X' Reserved, '=' Ledge.
 CellType cell_type_of(char c);
 char cell_char(CellType type);
 
@@ -26,8 +27,13 @@ void paint(int left_col, int bottom_row, std::initializer_list<const char*> line
 // One row of the grid as characters, column 0 first.
 std::string row_text(int row);
 
-// Every sample the game starts, in order, named "shovel", "ice", "snow",
-// "roll", "rock", "jump", "quake" (or "?" for an unknown one).
+// A sound by its file in SOUND_FILES, without the sfx/ folder, an "sn_"
+// prefix and the ending "_drop.wav" or ".wav": "shovel", "ice", "snow",
+// "roll", "rock", "jump", "quake".
+std::string sound_name(SoundId id);
+
+// Every sample the game starts, in order, by sound_name (or "?" for one that
+// is no slot of the bank, such as a sound whose file failed to load).
 class SoundLog {
 public:
     SoundLog();

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "presentation/sound_bank.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string ROOT = SOURCE_DIR;
-const char* const SOUNDS[] = {"jump", "quake", "shovel", "sn_ice_drop", "sn_snow_drop", "sn_roll", "sn_rock"};
 const int ICON_SIZES[] = {32, 48, 64, 128, 256};
 
 std::string icon_path(int size)
@@ -46,8 +47,8 @@ TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::vector<std::string> files = {"gfx/gfx.bmp", "desktop/snowrace.xpm"};
-    for (const char* name : SOUNDS)
-        files.push_back(std::string("sfx/") + name + ".wav");
+    for (const SoundFile& sound : SOUND_FILES)
+        files.push_back(sound.path);
     for (int size : ICON_SIZES)
         files.push_back(icon_path(size));
     for (const std::string& f : files) {
@@ -262,16 +263,17 @@ TEST_F(Sheet, ClimbersWearTheirPlayersColours)
 TEST(Sounds, EachLoadsAndPeaksBelowFullScale)
 {
     struct Case {
-        const char* name;
+        SoundId id;
         double min_seconds, max_seconds;
     };
     const Case cases[] = {
-        {"jump", 0.1, 0.6},        {"quake", 1.2, 2.0},        {"shovel", 0.1, 0.6},  {"sn_ice_drop", 0.1, 0.8},
-        {"sn_snow_drop", 0.1, 0.6}, {"sn_roll", 0.3, 0.6},      {"sn_rock", 0.15, 0.8},
+        {SfxJump, 0.1, 0.6},      {SfxQuake, 1.2, 2.0}, {SfxShovel, 0.1, 0.6}, {SfxIceDrop, 0.1, 0.8},
+        {SfxSnowDrop, 0.1, 0.6}, {SfxRoll, 0.3, 0.6},  {SfxRock, 0.15, 0.8},
     };
+    ASSERT_EQ(std::size(cases), std::size_t(SOUND_SLOTS)) << "a case for every sound";
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        const std::string path = ROOT + "/sfx/" + k.name + ".wav";
+        SCOPED_TRACE(SOUND_FILES[k.id].path);
+        const std::string path = ROOT + "/" + SOUND_FILES[k.id].path;
         SAMPLE* s = load_sample(path.c_str());
         ASSERT_NE(s, nullptr);
         const double seconds = double(s->len) / s->freq;

@@ -9,6 +9,7 @@
 
 #include "common/random.h"
 #include "support/fixtures.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
 namespace {
@@ -289,4 +290,21 @@ TEST_F(FieldTest, GenerateReplacesEarlierLevel)
     EXPECT_EQ(row_text(26), "...............");
     EXPECT_EQ(at(0, 27).item, NO_ITEM);
     EXPECT_EQ(game_field->shake_timer, 0.0f);
+}
+
+// The state text and the tests' grids read a cell back from its symbol, and
+// a block carries its cell's content into a tile: every symbol names one
+// type, and every type a block can carry (loose or pushable) draws a tile.
+TEST(CellTraits, SymbolsAreDistinctAndBlocksDrawATile)
+{
+    std::set<char> symbols;
+    for (int type = 0; type < CELL_TYPE_COUNT; ++type) {
+        const CellTraits& traits = CELL_TRAITS[type];
+        SCOPED_TRACE(traits.symbol);
+        EXPECT_TRUE(symbols.insert(traits.symbol).second) << "symbol used twice";
+        EXPECT_EQ(cell_type_of(traits.symbol), type);
+        if (traits.loose || traits.pushable) {
+            EXPECT_NE(traits.tile, NO_TILE);
+        }
+    }
 }
