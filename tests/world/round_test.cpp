@@ -1,6 +1,8 @@
 #include "world/round.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/random.h"
@@ -42,6 +44,20 @@ protected:
         block.type = Boulder;
         block.place(col, row);
         block.start_fall();
+        for (int k = 0; k < steps; ++k)
+            block.step_block();
+        return block;
+    }
+    // A boulder rolling one cell from (col, row), after `steps` motion steps.
+    static Block& rolling_boulder(int col, int row, int direction, int steps)
+    {
+        Block& block = spawn_block();
+        block.type = Boulder;
+        block.place(col, row);
+        if (direction > 0)
+            block.start_roll_right();
+        else
+            block.start_roll_left();
         for (int k = 0; k < steps; ++k)
             block.step_block();
         return block;
@@ -301,6 +317,152 @@ TEST_F(RoundTest, StartRoundCarvesPocketsAndCarriesBlocksVelocitiesAndWinsOver)
     EXPECT_EQ(p1().state, Knocked);
     EXPECT_EQ(sounds.names(), std::vector<std::string>{"quake"});
     EXPECT_FLOAT_EQ(block_list[0].pos.y, block_pos.y - BLOCK_SPEED);
+}
+
+// With the round decided, the tick skips both player passes, so the players
+// stay exactly where they are put, and the block pass still runs. The block
+// rolls right from (5, 10): after its step in the tick its corner is at
+// (146.5, 290). It hits a player whose corner is at most 24 px left or right
+// of it and at most 29 px above or below it, both bounds included.
+TEST_F(RoundTest, BlockHitsAPlayerWithinItsReachBoundsIncluded)
+{
+    constexpr float BX = 5 * TILE_SIZE + BLOCK_SPEED, BY = 10 * TILE_SIZE;
+    constexpr float UP = 1000, DOWN = -1000;
+    struct Case {
+        const char* name;
+        float x, y;   // the player's corner
+        bool hit;
+    };
+    const Case cases[] = {
+        {"on the block's corner", BX, BY, true},
+        {"24 px right of the block", BX + 24, BY, true},
+        {"just over 24 px right", std::nextafter(BX + 24, UP), BY, false},
+        {"24 px left of the block", BX - 24, BY, true},
+        {"just over 24 px left", std::nextafter(BX - 24, DOWN), BY, false},
+        {"29 px above the block", BX, BY + 29, true},
+        {"just over 29 px above", BX, std::nextafter(BY + 29, UP), false},
+        {"29 px below the block", BX, BY - 29, true},
+        {"just over 29 px below", BX, std::nextafter(BY - 29, DOWN), false},
+        {"at the upper right corner of the reach", BX + 24, BY + 29, true},
+        {"at the lower left corner of the reach", BX - 24, BY - 29, true},
+        {"just beyond both bounds", std::nextafter(BX + 24, UP), std::nextafter(BY - 29, DOWN), false},
+    };
+    for (int struck = 0; struck < PLAYER_COUNT; ++struck) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", player " + std::to_string(struck + 1));
+            clear_blocks();
+            game_field->clear_cells();
+            Player& player = *players[struck];
+            Player& other = *players[1 - struck];
+            player.state = other.state = Normal;
+            player.pos = Vec2f(c.x, c.y);
+            other.pos = Vec2f(400, 600);
+            rolling_boulder(5, 10, 1, 0);
+            round_over = true;
+            update_world();
+            ASSERT_EQ(block_list.size(), 1u);
+            ASSERT_EQ(block_list[0].pos.x, BX);
+            ASSERT_EQ(block_list[0].pos.y, BY);
+            EXPECT_EQ(player.state, c.hit ? Knocked : Normal);
+            EXPECT_EQ(other.state, Normal);
+        }
+    }
+}
+
+TEST_F(RoundTest, OneBlockHitsBothPlayersInItsStep)
+{
+    Block& block = rolling_boulder(5, 10, 1, 0);
+    p1().pos = Vec2f(127.5f, 280);   // 20 px left of the block and below it
+    p2().pos = Vec2f(165.5f, 300);   // 20 px right of it and above it
+    round_over = true;
+    update_world();
+    ASSERT_EQ(block.pos.x, 146.5f);
+    // Each is struck and lined up with the column that holds its centre.
+    EXPECT_EQ(p1().state, Knocked);
+    EXPECT_EQ(p1().pos.x, 4 * TILE_SIZE);
+    EXPECT_EQ(p2().state, Knocked);
+    EXPECT_EQ(p2().pos.x, 6 * TILE_SIZE);
+    ASSERT_EQ(block_list.size(), 1u);
+}
+
+// A boulder falls onto player 2 from above while a newer one rolls into it
+// from the right: the strike of the first one walked does not end the walk,
+// so both make their step, stay in the list, and the player is knocked down
+// afresh in each tick of the overlap.
+TEST_F(RoundTest, TwoBlocksOverlappingOnePlayerInOneTick)
+{
+    floor_row_3();
+    stand(p1(), 4);
+    stand(p2(), 10);
+    falling_boulder(10, 5, 0);
+    rolling_boulder(11, 4, -1, 3);
+    for (int tick = 1; tick <= 2; ++tick) {
+        SCOPED_TRACE(tick);
+        update_world();
+        ASSERT_EQ(block_list.size(), 2u);
+        EXPECT_FLOAT_EQ(block_list[0].pos.x, 11 * TILE_SIZE - (3 + tick) * BLOCK_SPEED);
+        EXPECT_EQ(block_list[0].state, Rolling);
+        EXPECT_FLOAT_EQ(block_list[1].pos.y, 5 * TILE_SIZE - tick * BLOCK_SPEED);
+        EXPECT_EQ(block_list[1].state, Falling);
+        EXPECT_EQ(p2().state, Knocked);
+        EXPECT_EQ(p2().spin, 0);
+        EXPECT_EQ(p2().vel.y, KNOCK_HOP_SPEED);
+        EXPECT_EQ(p1().state, Normal);
+    }
+}
+
+// Player 2, standing on the floor with its body in row 4, touches the item
+// in the column behind its target: its own column, except where the target
+// stops at the grid's edge. Quake items lie in every column of row 4 beside
+// and under it; a touched cell beside the grid holds no item, and nothing
+// happens.
+TEST_F(RoundTest, QuakeItemsTouchedFromTheGridsEdgeColumns)
+{
+    struct Case {
+        const char* name;
+        int col;
+        int facing;
+        bool aim_up;
+        int touched;   // the column whose item goes, -1 for none
+    };
+    const Case cases[] = {
+        {"column 0 facing right", 0, 1, false, 0},
+        // The target before the left edge, c(-24), truncates to column 0.
+        {"column 0 facing left", 0, -1, false, 1},
+        {"column 0 aiming up, facing right", 0, 1, true, -1},
+        {"column 0 aiming up, facing left", 0, -1, true, 1},
+        {"column 14 facing right", 14, 1, false, 14},
+        {"column 14 facing left", 14, -1, false, 14},
+        {"column 14 aiming up, facing left", 14, -1, true, -1},
+        {"column 14 aiming up, facing right", 14, 1, true, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_field->clear_cells();
+        floor_row_3();
+        for (int col = c.col - 1; col <= c.col + 1; ++col)
+            if (inside_grid(col, 4))
+                at(col, 4).item = QuakeItem;
+        stand(p1(), 7);
+        stand(p2(), c.col);
+        p1().state = p2().state = Normal;
+        p1().vel = p2().vel = Vec2f(0, 0);
+        p2().facing = c.facing;
+        key[KEY_UP] = c.aim_up;
+        game_field->shake_timer = 0;
+        SoundLog sounds;
+        update_world();
+        for (int col = c.col - 1; col <= c.col + 1; ++col) {
+            if (inside_grid(col, 4)) {
+                EXPECT_EQ(at(col, 4).item, col == c.touched ? NO_ITEM : QuakeItem) << "column " << col;
+            }
+        }
+        const bool quake = c.touched >= 0;
+        EXPECT_EQ(p1().state, quake ? Knocked : Normal);
+        EXPECT_EQ(p2().state, Normal);
+        EXPECT_EQ(game_field->shake_timer > 0, quake);
+        EXPECT_EQ(sounds.names(), quake ? std::vector<std::string>{"quake"} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace
