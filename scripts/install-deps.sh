@@ -12,6 +12,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-dev)
   # The sound heard through ALSA's file output, found by its waveform.
   packages+=(python3-numpy)
+  # The package's tests: cpack's dependency list, lintian, the desktop's validators, the manual page's check.
+  packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
 fi
 
 missing=()

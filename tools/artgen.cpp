@@ -301,14 +301,15 @@ std::vector<Rgb> make_icon(const std::vector<Rgb>& sheet)
     return icon;
 }
 
-// Nearest-neighbour scaling of the square icon to size x size.
+// Nearest-neighbour scaling of the square icon to size x size: each pixel
+// takes the source pixel under its centre.
 std::vector<Rgb> scale_icon(const std::vector<Rgb>& icon, int size)
 {
+    auto source = [size](int v) { return std::size_t((2 * v + 1) * ICON_SIZE / (2 * size)); };
     std::vector<Rgb> out(std::size_t(size) * std::size_t(size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            out[std::size_t(y) * std::size_t(size) + std::size_t(x)] =
-                icon[std::size_t(y * ICON_SIZE / size) * ICON_SIZE + std::size_t(x * ICON_SIZE / size)];
+            out[std::size_t(y) * std::size_t(size) + std::size_t(x)] = icon[source(y) * ICON_SIZE + source(x)];
     return out;
 }
 

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The package as a player gets it: unpacked with dpkg-deb -x into a scratch
+# root (never installed into this machine) and started as its menu entry
+# says, from an unrelated folder (a scratch home). Its title is the checkout
+# build's, pixel for pixel; its window carries the entry's class, the game's
+# name and an icon; Enter then Esc ends it with 0. With its data folder
+# removed it ends with one message naming the sheet and the folders tried,
+# and 1.
+# Usage: installed_package.sh DEB SNOWRACE SOURCE_DIR
+DEB=$1 SNOWRACE=$2 SOURCE_DIR=$3
+. "$(dirname "$0")/../e2e/lib.sh"
+
+root=$WORK/root home=$WORK/home
+mkdir -p "$home"
+dpkg-deb -x "$DEB" "$root" || fail "dpkg-deb -x $DEB"
+entry=$root/usr/share/applications/snowrace.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+window_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+# The menu runs the entry's command through PATH, where Debian has /usr/games.
+installed=$(PATH="$root/usr/games" command -v "$exec_line") || fail "Exec=$exec_line is not in the package's usr/games"
+
+start_xvfb
+start_game "$SOURCE_DIR"
+wait_window 20 snowrace
+sleep 1.5
+screenshot checkout_title
+press_key Return
+sleep 1.5
+press_key Escape
+wait_game 10
+[ "$STATUS" = 0 ] || fail "the checkout build: exit status $STATUS, expected 0"
+
+SNOWRACE=$installed
+start_game "$home"
+wait_window 20 snowrace
+sleep 1.5
+screenshot package_title
+differ=$(compare -metric AE "$WORK/checkout_title.png" "$WORK/package_title.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the package's title differs from the checkout build's in $differ pixels"
+
+window=$(xdotool search --name '^snowrace$' | head -n 1)
+class=$(xprop -id "$window" WM_CLASS)
+[ "$class" = "WM_CLASS(STRING) = \"snowrace\", \"$window_class\"" ] ||
+  fail "the window's class is $class; the menu entry expects \"$window_class\""
+xprop -id "$window" WM_HINTS | grep -q "bitmap id # to use for icon" || fail "the window has no icon"
+
+press_key Return
+sleep 1.5
+screenshot playing
+expect_not_colour playing 200x200+220+140 100 100 120 50 "after Enter the package's game shows the field"
+press_key Escape
+wait_game 10
+[ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
+[ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
+
+rm -rf "$root/usr/share/games/snowrace"
+start_game "$home"
+wait_game 20
+[ "$STATUS" = 1 ] || fail "without its data folder: exit status $STATUS, expected 1"
+[ "$(wc -l <"$XMESSAGE_LOG")" = 1 ] || fail "expected one message, got: $(cat "$XMESSAGE_LOG")"
+for said in "gfx/gfx.bmp: the file is missing" "$home" "$root/usr/games" "$root/usr/share/games/snowrace"; do
+  grep -qF "$said" "$XMESSAGE_LOG" || fail "the message does not name $said: $(cat "$XMESSAGE_LOG")"
+done
+echo "PASS"
