@@ -7,7 +7,6 @@
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/scoreboard.h"
-#include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
 #include "world/block.h"
 #include "world/cell_traits.h"
@@ -50,22 +49,12 @@ int walk_frame(float x)
 static int sprite_x(float x) { return static_cast<int>(round_to_float(FIELD_LEFT + x)); }
 static int sprite_y(float y) { return static_cast<int>(round_to_float(ROW0_TOP_Y - y)); }
 
-// Draws a picture onto world_bitmap as draw_sprite does (draw_sprite_h_flip
-// when `mirrored`), from its prepared form when it has one: the same pixels,
-// without the library's pixel-by-pixel loop.
-static void draw_picture(BITMAP* picture, const PreparedSprite* prepared, int x, int y, bool mirrored)
-{
-    if (prepared && prepared_target(world_bitmap))
-        draw_prepared(world_bitmap, *prepared, x, y);
-    else if (mirrored)
-        draw_sprite_h_flip(world_bitmap, picture, x, y);
-    else
-        draw_sprite(world_bitmap, picture, x, y);
-}
-
 static void draw_actor(int entry, int x, int y, bool mirrored)
 {
-    draw_picture(actor_sprites[entry], prepared_actor(entry, mirrored), x, y, mirrored);
+    if (mirrored)
+        draw_sprite_h_flip(world_bitmap, actor_sprites[entry], x, y);
+    else
+        draw_sprite(world_bitmap, actor_sprites[entry], x, y);
 }
 
 static void draw_moving_blocks()
@@ -75,9 +64,8 @@ static void draw_moving_blocks()
         if (block.state == Resting)
             continue;
         block.step_block();
-        const int tile = traits_of(block.type).tile;
-        draw_picture(tile_sprites[tile], prepared_tile(tile), sprite_x(block.pos.x),
-                     sprite_y(block.pos.y), false);
+        draw_sprite(world_bitmap, tile_sprites[traits_of(block.type).tile], sprite_x(block.pos.x),
+                    sprite_y(block.pos.y));
     }
 }
 

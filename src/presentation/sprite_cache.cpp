@@ -14,7 +14,6 @@ public:
     PreparedSprite() = default;
     virtual ~PreparedSprite() = default;
 
-    BITMAP* source = nullptr;   // the bitmap this was made from
     int width = 0;
     int height = 0;
     int stride = 0;             // pixels per padded row, whole chunks
@@ -48,9 +47,11 @@ static constexpr double SPARSE_FILL = 0.5;
 static PreparedSprite tiles[TILE_SPRITES];
 static PreparedSprite backdrop;
 static PreparedSprite items[ITEM_SPRITES];
-static PreparedSprite actors[ACTOR_SPRITES];
-static PreparedSprite mirrored_actors[ACTOR_SPRITES];
-static bool prepared = false;
+// Whether the prepared forms are those of the pictures in the tables: set by
+// prepare_sprite_cache, cleared by release_sprite_cache. Nothing is read
+// from the bitmaps to decide it, since a new bitmap can take the address and
+// the size of a freed one.
+static bool ready = false;
 
 static uint16_t grounds[GROUND_PATTERNS][TILE_SIZE * TILE_SIZE];
 static bool ground_made[GROUND_PATTERNS];
@@ -62,12 +63,13 @@ static void forget_grounds()
         made = false;
 }
 
-static void build(PreparedSprite& sprite, BITMAP* source, bool mirrored)
+// Prepares one picture; false when there is none or it is not in 16-bit
+// colour.
+static bool build(PreparedSprite& sprite, BITMAP* source)
 {
     sprite = PreparedSprite();
-    sprite.source = source;
     if (!source || bitmap_color_depth(source) != 16)
-        return;
+        return false;
     sprite.width = source->w;
     sprite.height = source->h;
     const int chunks = (source->w + SPRITE_CHUNK - 1) / SPRITE_CHUNK;
@@ -80,7 +82,7 @@ static void build(PreparedSprite& sprite, BITMAP* source, bool mirrored)
     const int mask_colour = bitmap_mask_color(source);
     for (int y = 0; y < source->h; ++y)
         for (int x = 0; x < source->w; ++x) {
-            const int colour = getpixel(source, mirrored ? source->w - 1 - x : x, y);
+            const int colour = getpixel(source, x, y);
             if (colour == mask_colour) {
                 sprite.opaque = false;
                 continue;
@@ -106,6 +108,7 @@ static void build(PreparedSprite& sprite, BITMAP* source, bool mirrored)
     sprite.row_start.push_back(static_cast<int>(sprite.spans.size()));
     const double box = static_cast<double>(sprite.end_row - sprite.top_row) * (sprite.end_chunk - sprite.first_chunk);
     sprite.sparse = static_cast<double>(sprite.spans.size()) < SPARSE_FILL * box;
+    return true;
 }
 
 void release_sprite_cache()
@@ -115,62 +118,27 @@ void release_sprite_cache()
     backdrop = PreparedSprite();
     for (PreparedSprite& sprite : items)
         sprite = PreparedSprite();
-    for (int k = 0; k < ACTOR_SPRITES; ++k) {
-        actors[k] = PreparedSprite();
-        mirrored_actors[k] = PreparedSprite();
-    }
-    prepared = false;
+    ready = false;
     forget_grounds();
 }
 
 void prepare_sprite_cache()
 {
+    bool all = true;
     for (int k = 0; k < TILE_SPRITES; ++k)
-        build(tiles[k], tile_sprites[k], false);
-    build(backdrop, backdrop_sprite, false);
+        all = build(tiles[k], tile_sprites[k]) && all;
+    all = build(backdrop, backdrop_sprite) && all;
     for (int k = 0; k < ITEM_SPRITES; ++k)
-        build(items[k], item_sprites[k], false);
-    for (int k = 0; k < ACTOR_SPRITES; ++k) {
-        build(actors[k], actor_sprites[k], false);
-        build(mirrored_actors[k], actor_sprites[k], true);
-    }
-    prepared = true;
+        all = build(items[k], item_sprites[k]) && all;
+    ready = all;
     forget_grounds();
 }
 
-static bool current(const PreparedSprite& sprite, const BITMAP* source)
-{
-    return prepared && source && sprite.source == source && sprite.width == source->w
-        && sprite.height == source->h && !sprite.pixels.empty();
-}
+bool sprite_cache_ready() { return ready; }
 
-bool sprite_cache_ready()
-{
-    for (int k = 0; k < TILE_SPRITES; ++k)
-        if (!current(tiles[k], tile_sprites[k]))
-            return false;
-    if (!current(backdrop, backdrop_sprite))
-        return false;
-    for (int k = 0; k < ITEM_SPRITES; ++k)
-        if (!current(items[k], item_sprites[k]))
-            return false;
-    return true;
-}
-
-const PreparedSprite& cached_tile(int type) { return tiles[type]; }
+const PreparedSprite& cached_tile(int entry) { return tiles[entry]; }
 const PreparedSprite& cached_backdrop() { return backdrop; }
 const PreparedSprite& cached_item(int index) { return items[index]; }
-
-const PreparedSprite* prepared_tile(int type)
-{
-    return current(tiles[type], tile_sprites[type]) ? &tiles[type] : nullptr;
-}
-
-const PreparedSprite* prepared_actor(int entry, bool mirrored)
-{
-    const PreparedSprite& sprite = mirrored ? mirrored_actors[entry] : actors[entry];
-    return current(sprite, actor_sprites[entry]) ? &sprite : nullptr;
-}
 
 bool prepared_opaque(const PreparedSprite& sprite) { return sprite.opaque; }
 

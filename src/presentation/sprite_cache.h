@@ -5,44 +5,40 @@
 
 struct BITMAP;
 
-// The pictures prepared for fast masked drawing in 16-bit colour: every
-// tile_sprites entry, backdrop_sprite, every item_sprites entry, and every
-// actor_sprites entry both as it is and mirrored left to right. Each row is
-// padded to whole chunks of SPRITE_CHUNK pixels and kept with a mask of the
-// pixels it leaves alone (mask-colour and padding pixels) and the box of
-// rows and chunks that hold its opaque pixels. Drawing selects pixel by
-// pixel between picture and target through that mask, a chunk at a time so
-// that it compiles to vector code, and leaves exactly the pixels that
-// masked_blit (draw_sprite, and draw_sprite_h_flip for the mirrored forms)
-// would.
+// The grid image's pictures prepared for fast masked drawing in 16-bit
+// colour: every tile_sprites entry, backdrop_sprite and every item_sprites
+// entry. Each row is padded to whole chunks of SPRITE_CHUNK pixels and kept
+// with a mask of the pixels it leaves alone (mask-colour and padding
+// pixels) and the box of rows and chunks that hold its opaque pixels.
+// Drawing selects pixel by pixel between picture and target through that
+// mask, a chunk at a time so that it compiles to vector code, and leaves
+// exactly the pixels that masked_blit would.
 constexpr int SPRITE_CHUNK = 16;
 
 class PreparedSprite;
 
-// Prepares every picture from the sprite tables as they are now. Call once,
-// after the sprites are cut, and again after their pixels change.
+// Prepares every picture from the sprite tables as they are now and makes
+// sprite_cache_ready() true when all of them are there in 16-bit colour.
+// load_assets calls it once the sprites are cut; call it again after their
+// pixels change.
 void prepare_sprite_cache();
-// Frees the prepared forms; safe when none were made.
+// Frees the prepared forms and makes sprite_cache_ready() false; safe when
+// none were made. free_assets calls it before it frees the sprites.
 void release_sprite_cache();
 
-// True when the prepared forms of the grid's pictures (tiles, backdrop,
-// items) exist and were made from the very bitmaps now in the sprite
-// tables, all in 16-bit colour. Sprite tables filled or replaced after
-// preparation make it false, and callers draw the plain way.
+// The state the two calls above set, and nothing else: the cache never
+// looks at the bitmaps to guess whether they are still the ones it
+// prepared, since a new bitmap can take a freed one's address and size.
+// Code that puts other pictures into the sprite tables, outside load_assets
+// and free_assets, releases the cache first or prepares it again after;
+// while it is not ready the grid image is drawn the plain way.
 bool sprite_cache_ready();
 
-// The prepared form of tile_sprites[type], backdrop_sprite and
+// The prepared form of tile_sprites[entry], backdrop_sprite and
 // item_sprites[index]; only valid while sprite_cache_ready().
-const PreparedSprite& cached_tile(int type);
+const PreparedSprite& cached_tile(int entry);
 const PreparedSprite& cached_backdrop();
 const PreparedSprite& cached_item(int index);
-
-// The prepared form of tile_sprites[type], or of actor_sprites[entry]
-// (mirrored when `mirrored`), if it was made from the bitmap now in that
-// table slot; null otherwise, and the caller draws that picture the plain
-// way.
-const PreparedSprite* prepared_tile(int type);
-const PreparedSprite* prepared_actor(int entry, bool mirrored);
 
 // True when every pixel of the picture is opaque: drawn, it hides all that
 // lies beneath it.

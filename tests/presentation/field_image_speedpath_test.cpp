@@ -253,20 +253,34 @@ TEST_F(SyntheticImage, BothPathsMatchTheMaskedDrawing)
     }
 }
 
-TEST_F(SyntheticImage, ReplacedPictureFallsBackToThePlainPath)
+// Pictures freed and made anew, as free_assets and a later load_assets do,
+// most likely at the very addresses and sizes of the old ones: the grid
+// shows the new pixels whether the cache is released or prepared again,
+// never the old prepared ones.
+TEST_F(SyntheticImage, NewPicturesAtFreedAddressesNeverDrawStalePixels)
 {
-    prepare_sprite_cache();
-    BITMAP* replacement = create_bitmap(TILE_SIZE, TILE_SIZE);
-    clear_to_color(replacement, makecol(1, 2, 3));
-    BITMAP* original = tile_sprites[Empty];
-    tile_sprites[Empty] = replacement;
-    EXPECT_FALSE(sprite_cache_ready());
     paint_every_type();
+    prepare_sprite_cache();
+    ASSERT_TRUE(sprite_cache_ready());
     EXPECT_EQ(differing_pixels(), 0);
-    EXPECT_EQ(getpixel(field_bitmap, 29 * 2 + 5, 841 - 29 * 8 + 5), makecol(1, 2, 3)) << "cell (2, 8) is Empty";
-    tile_sprites[Empty] = original;
-    destroy_bitmap(replacement);
-    EXPECT_TRUE(sprite_cache_ready());
+    const int old_colour = getpixel(field_bitmap, 29 * 2 + 5, 841 - 29 * 8 + 5);   // cell (2, 8) is Empty
+
+    release_sprite_cache();
+    EXPECT_FALSE(sprite_cache_ready());
+    const BITMAP* freed = tile_sprites[Empty];
+    destroy_bitmap(tile_sprites[Empty]);
+    tile_sprites[Empty] = create_bitmap(TILE_SIZE, TILE_SIZE);
+    clear_to_color(tile_sprites[Empty], makecol(1, 2, 3));
+    RecordProperty("same_address", tile_sprites[Empty] == freed ? "yes" : "no");
+    ASSERT_NE(makecol(1, 2, 3), old_colour);
+    for (const bool prepared_again : {false, true}) {
+        SCOPED_TRACE(prepared_again ? "prepared again" : "released");
+        if (prepared_again)
+            prepare_sprite_cache();
+        EXPECT_EQ(sprite_cache_ready(), prepared_again);
+        EXPECT_EQ(differing_pixels(), 0);
+        EXPECT_EQ(getpixel(field_bitmap, 29 * 2 + 5, 841 - 29 * 8 + 5), makecol(1, 2, 3));
+    }
 }
 
 TEST_F(SyntheticImage, EveryBackdropPatternMatchesTheMaskedDrawing)

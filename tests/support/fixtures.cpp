@@ -7,6 +7,7 @@
 #include "presentation/playback.h"
 #include "presentation/scoreboard.h"
 #include "presentation/sound_bank.h"
+#include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
 #include "shell/counters.h"
 #include "world/cell_traits.h"
@@ -106,6 +107,7 @@ static BITMAP* saved_screen = nullptr;
 
 TestPictures::TestPictures()
 {
+    release_sprite_cache();   // the tables get other pictures
     for (int k = 0; k < TILE_SPRITES; ++k)
         tile_sprites[k] = flat_picture(TILE_SIZE, tile_colour(k));
     backdrop_sprite = flat_picture(BACKDROP_SIZE, backdrop_colour());
@@ -134,6 +136,7 @@ static void destroy_all(BITMAP** table, int count)
 
 TestPictures::~TestPictures()
 {
+    release_sprite_cache();
     destroy_all(tile_sprites, TILE_SPRITES);
     destroy_all(&backdrop_sprite, 1);
     destroy_all(actor_sprites, ACTOR_SPRITES);

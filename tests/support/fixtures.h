@@ -46,6 +46,8 @@ public:
 // with a transparent (magenta) top-left corner pixel, and the three
 // off-screen bitmaps plus a memory stand-in for the screen, all cleared
 // to black. The colours are those of tile_colour() and the others below.
+// The sprite cache is released when they are made and when they go, as for
+// any pictures put into the tables outside load_assets and free_assets.
 class TestPictures {
 public:
     TestPictures();
