@@ -8,9 +8,13 @@
 SNOWRACE=$1 SOURCE_DIR=$2
 . "$(dirname "$0")/lib.sh"
 
-SEED=2
-INPUT="$SOURCE_DIR/tests/replays/block_knock_down.input"
-LOG="$SOURCE_DIR/tests/replays/block_knock_down.log"
+# A long recording (65 s) to watch, so that a slow machine cannot reach its
+# end before the test pauses it, and a short one to compare with a log.
+SEED=251
+INPUT="$SOURCE_DIR/tests/replays/climb_to_top.input"
+SHORT_SEED=2
+SHORT_INPUT="$SOURCE_DIR/tests/replays/block_knock_down.input"
+SHORT_LOG="$SOURCE_DIR/tests/replays/block_knock_down.log"
 
 start_xvfb
 
@@ -43,7 +47,7 @@ done
 GAME_ARGS=(--show "$SEED" "$INPUT")
 start_game "$SOURCE_DIR"
 wait_title 20 'tick [0-9]+, round 1, 1x$'
-wait_title 10 'tick ([1-9][0-9]|1[0-9][0-9]),'
+wait_title 10 'tick [1-9][0-9]+,'
 press_key space
 wait_title 5 ', paused$'
 paused_at=$(title_tick)
@@ -77,8 +81,8 @@ wait_game 10
 
 # A log that differs at tick 40: the run stops there, the state goes to
 # standard error, and Esc ends it with status 1.
-awk '$1 == 40 { $3 = "0000000000000000" } { print }' "$LOG" >"$WORK/differs.log"
-GAME_ARGS=(--show --expect "$WORK/differs.log" "$SEED" "$INPUT")
+awk '$1 == 40 { $3 = "0000000000000000" } { print }' "$SHORT_LOG" >"$WORK/differs.log"
+GAME_ARGS=(--show --expect "$WORK/differs.log" "$SHORT_SEED" "$SHORT_INPUT")
 start_game "$SOURCE_DIR"
 wait_title 20 '^snowrace replay: tick 40, round 1, 1x, differs from the log$'
 sleep 0.3
