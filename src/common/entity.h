@@ -17,7 +17,7 @@ public:
 
     Vec2f pos;   // lower-left corner of the 29 x 29 picture, pixels
     Vec2i cell;
-    Vec2f vel;   // pixels per step
+    Vec2f vel;   // pixels per step: a world tick for players, a motion step for blocks
 };
 
 #endif

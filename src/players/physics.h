@@ -2,7 +2,7 @@
 #define PLAYERS_PHYSICS_H
 
 // Player motion, in pixels per world tick.
-constexpr double GRAVITY_STEP = 0.2;      // taken each tick while falling
+constexpr double GRAVITY_STEP = 0.2;      // taken off vel.y each tick in the air, and while knocked
 constexpr float FALL_LIMIT = -5.0f;       // gravity acts only while vel.y is above it
 constexpr float KNOCK_HOP_SPEED = 3.0f;   // upward speed of a knocked player
 constexpr int STUN_TICKS = 100;

@@ -26,18 +26,22 @@ public:
     Block(const Block&) = default;
     Block& operator=(const Block&) = default;
 
-    // Each start needs cell and pos placed on the source cell. A roll must
-    // never be started towards a column outside the grid. A fall started in
-    // row 0 lands at once.
+    // Each start needs cell and pos placed on the source cell, and empties
+    // it and reserves the cell entered. A roll plays SfxRoll and must never
+    // be started towards a column outside the grid. A fall started in row 0
+    // lands at once.
     void start_fall();
     void start_roll_right();
     void start_roll_left();
     // One motion step: moves pos by vel, changes cell and the reserved cell
-    // as rows or columns are crossed, lands when the way down is blocked.
+    // as rows or columns are crossed (marking the field dirty), lands when
+    // the way down is blocked.
     void step_block();
-    // Comes to rest and writes type into the block's cell.
+    // Comes to rest, writes type into the block's cell and plays the type's
+    // landing sound.
     void land_block();
-    // The cell under the block's cell is Empty (false below row 0).
+    // The cell under the block's cell is Empty (false in row 0, which has
+    // nothing under it).
     bool below_is_empty() const;
 
     int32_t target_x = 0;        // x in pixels at which a roll ends

@@ -1,9 +1,15 @@
 #ifndef WORLD_TICK_H
 #define WORLD_TICK_H
 
-// One world tick, run by the play screen once per timer tick while the round
-// is undecided: Esc, the joystick, both players with their round rules, the
-// moving blocks and, once 8 timer ticks have passed, the settling pass.
+// One world tick, run by the play screen once per pending timer tick while
+// the round is undecided, in this order: Esc (sets quit_requested);
+// poll_joystick; player 1, then player 2 while round_over is clear (control
+// and move steps, the quake-item check, the lose and win rules, which add to
+// the wins and set round_over, the shake countdown, the jump sound); a motion
+// step of every moving block, a rested one leaving block_list and a moving
+// one knocking down every player it overlaps; and, once settle_counter has
+// reached SETTLE_PERIOD, the settling pass, which zeroes settle_counter and
+// redraws field_bitmap when it started a block.
 void update_world();
 
 #endif
