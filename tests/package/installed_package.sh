@@ -3,7 +3,8 @@
 # root (never installed into this machine) and started as its menu entry
 # says, from an unrelated folder (a scratch home). Its title is the checkout
 # build's, pixel for pixel; its window carries the entry's class, the game's
-# name and an icon; Enter then Esc ends it with 0. With its data folder
+# name and an icon; Enter then Esc ends it with 0. A damaged sheet in its
+# data folder gets the damaged sheet's message and 1; with the data folder
 # removed it ends with one message naming the sheet and the folders tried,
 # and 1.
 # Usage: installed_package.sh DEB SNOWRACE SOURCE_DIR
@@ -53,12 +54,22 @@ wait_game 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 
-rm -rf "$root/usr/share/games/snowrace"
+data=$root/usr/share/games/snowrace
+head -c 1000 "$SOURCE_DIR/gfx/gfx.bmp" >"$data/gfx/gfx.bmp"
+: >"$XMESSAGE_LOG"
+start_game "$home"
+wait_game 20
+[ "$STATUS" = 1 ] || fail "a damaged sheet in the data folder: exit status $STATUS, expected 1"
+grep -qF "gfx/gfx.bmp: the pixel data is truncated" "$XMESSAGE_LOG" ||
+  fail "a damaged sheet in the data folder: $(cat "$XMESSAGE_LOG")"
+
+rm -rf "$data"
+: >"$XMESSAGE_LOG"
 start_game "$home"
 wait_game 20
 [ "$STATUS" = 1 ] || fail "without its data folder: exit status $STATUS, expected 1"
 [ "$(wc -l <"$XMESSAGE_LOG")" = 1 ] || fail "expected one message, got: $(cat "$XMESSAGE_LOG")"
-for said in "gfx/gfx.bmp: the file is missing" "$home" "$root/usr/games" "$root/usr/share/games/snowrace"; do
+for said in "gfx/gfx.bmp: the file is missing" "$home" "$root/usr/games" "$data"; do
   grep -qF "$said" "$XMESSAGE_LOG" || fail "the message does not name $said: $(cat "$XMESSAGE_LOG")"
 done
 echo "PASS"
