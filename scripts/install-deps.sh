@@ -5,6 +5,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev)
+cross_packages=()
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind faketime)
   # clang and its sanitizer and libFuzzer runtimes, for the fuzzer and for the
@@ -14,18 +15,43 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(python3-numpy)
   # The package's tests: cpack's dependency list, lintian, the desktop's validators, the manual page's check.
   packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
+  # The replay runner built for i386 and for arm64 (tests/cross): Debian's
+  # cross compilers, qemu-user for arm64 and each architecture's Allegro from
+  # Debian's multiarch. Installed one architecture at a time, after the rest,
+  # so that one that cannot be had leaves the other tests to run; its tests
+  # then fail, naming what is missing.
+  cross_packages=("g++-i686-linux-gnu liballegro4.4:i386" "g++-aarch64-linux-gnu qemu-user liballegro4.4:arm64")
 fi
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+cross_missing=()
+for group in "${cross_packages[@]}"; do
+  for p in $group; do installed "$p" || { cross_missing+=("$group"); break; }; done
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#cross_missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
 # Another install may hold dpkg's lock for a while; wait for it rather than fail.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
+# dpkg takes packages of another architecture only once it knows that one.
+for group in "${cross_missing[@]}"; do
+  for arch in $(echo "$group" | grep -o ':[a-z0-9]*' | tr -d :); do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
+  done
+done
 "${sudo[@]}" "${apt[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+for group in "${cross_missing[@]}"; do
+  echo "Installing: $group"
+  # shellcheck disable=SC2086 # a group is a list of names
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends $group \
+    || echo "install-deps: could not install $group: the replay.cross_* tests of that architecture will fail" >&2
+done

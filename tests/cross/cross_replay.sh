@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The replay runner on other architectures, checked against amd64's logs.
+#
+#   cross_replay.sh build ARCH SOURCE_DIR BUILD_DIR BUILD_TYPE
+#       builds the runner for ARCH (i386 or arm64) with Debian's cross
+#       compiler in BUILD_DIR, and nothing else of the tree
+#   cross_replay.sh record SOAK REPLAY OUT_DIR TICKS SEED...
+#       records, for each SEED, TICKS ticks of the soak's generated input
+#       (OUT_DIR/soak_SEED.input) and amd64's log of it (OUT_DIR/soak_SEED.log)
+#   cross_replay.sh check ARCH RUNNER OUT_DIR INPUT...
+#       plays each INPUT (its "# seed: N" line gives the seed) with the ARCH
+#       runner against the log beside it (NAME.log for NAME.input), from the
+#       top of the checkout; a divergence names the architecture, the case
+#       and the first tick that differs, with the runner's report in OUT_DIR
+#
+# build and check fail, naming what is missing, when the architecture's
+# compiler, libraries or emulator are not installed.
+set -euo pipefail
+
+# Each run of the runner is bounded: the slowest, 50,000 ticks under
+# emulation, takes about 20 s.
+RUN_LIMIT=600
+
+die() { echo "cross_replay: $*" >&2; exit 1; }
+
+# Per architecture: Debian's cross compiler, its toolchain file, the
+# multiarch folder of its libraries and its program loader.
+arch_facts() {
+    case "$1" in
+    i386)
+        compiler=i686-linux-gnu-g++ compiler_package=g++-i686-linux-gnu
+        toolchain=i686-linux-gnu.cmake multiarch=i386-linux-gnu loader=/lib/ld-linux.so.2
+        emulator=qemu-i386 ;;
+    arm64)
+        compiler=aarch64-linux-gnu-g++ compiler_package=g++-aarch64-linux-gnu
+        toolchain=aarch64-linux-gnu.cmake multiarch=aarch64-linux-gnu loader=/lib/ld-linux-aarch64.so.1
+        emulator=qemu-aarch64 ;;
+    *) die "unknown architecture '$1' (i386 or arm64)" ;;
+    esac
+}
+
+# Every package that building (build) or running (run) for the architecture
+# needs, each missing one named.
+require_arch() {
+    local arch=$1 use=$2 missing=()
+    if [ "$use" = build ]; then
+        command -v "$compiler" > /dev/null || missing+=("$compiler_package ($compiler)")
+        [ -e /usr/include/allegro.h ] || missing+=("liballegro4-dev (/usr/include/allegro.h)")
+    fi
+    [ -e "/usr/lib/$multiarch/liballeg.so.4.4" ] || missing+=("liballegro4.4:$arch (/usr/lib/$multiarch/liballeg.so.4.4)")
+    [ -e "$loader" ] || missing+=("libc6:$arch ($loader)")
+    if [ "$use" = run ] && [ "$arch" = arm64 ]; then
+        command -v "$emulator" > /dev/null || missing+=("qemu-user ($emulator)")
+    fi
+    if [ ${#missing[@]} -gt 0 ]; then
+        local list
+        list=$(printf '%s, ' "${missing[@]}")
+        die "$arch: missing ${list%, }; bash scripts/install-deps.sh --test installs them"
+    fi
+}
+
+# How to start an ARCH program: i386 natively where the kernel runs 32-bit
+# x86 programs, else, as arm64 always, under qemu-user. qemu's -L / takes
+# the loader and the C library from the multiarch folders, where libc6:ARCH
+# keeps them, so they are always one matching pair.
+launcher() {
+    local arch=$1 runner=$2
+    launch=()
+    if [ "$arch" = i386 ]; then
+        local status=0
+        "$runner" > /dev/null 2>&1 || status=$?
+        [ "$status" -eq 2 ] && return   # the runner's usage error: it ran
+        echo "cross_replay: i386: this kernel does not run the 32-bit runner (status $status); using $emulator" >&2
+    fi
+    command -v "$emulator" > /dev/null || die "$arch: missing: qemu-user ($emulator)"
+    launch=("$emulator" -L /)
+}
+
+build() {
+    local arch=$1 source_dir=$2 build_dir=$3 build_type=$4
+    arch_facts "$arch"
+    require_arch "$arch" build
+    # The test command's build turns warnings into errors; so does this one.
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/tests/cross/$toolchain" \
+        -DCMAKE_BUILD_TYPE="$build_type" -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF \
+        -DSNOWRACE_WERROR=ON > "$build_dir.configure.log" 2>&1 \
+        || { cat "$build_dir.configure.log" >&2; die "$arch: configuring the cross build failed"; }
+    cmake --build "$build_dir" --target replay -j2
+}
+
+# One seed's input and amd64's log of it.
+record_seed() {
+    local soak=$1 replay=$2 out_dir=$3 ticks=$4 seed=$5
+    # With --counts the soak fails on a broken invariant only, not on the
+    # rules that one short seed fires too seldom.
+    timeout "$RUN_LIMIT" "$soak" --first-seed "$seed" --seeds 1 --ticks "$ticks" \
+        --record "$out_dir/soak_$seed.input" --counts "$out_dir/soak_$seed.counts" > /dev/null \
+        || die "the soak of seed $seed failed; its input cannot be recorded"
+    timeout "$RUN_LIMIT" "$replay" "$seed" "$out_dir/soak_$seed.input" > "$out_dir/soak_$seed.log" \
+        || die "amd64's replay of soak_$seed.input failed"
+}
+
+# The seeds side by side, so that the checks that wait for them start soon.
+record() {
+    local soak=$1 replay=$2 out_dir=$3 ticks=$4
+    shift 4
+    mkdir -p "$out_dir"
+    local seed pids=() failed=0
+    for seed in "$@"; do
+        record_seed "$soak" "$replay" "$out_dir" "$ticks" "$seed" &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || failed=1
+    done
+    [ "$failed" -eq 0 ] || die "recording the long inputs failed"
+}
+
+check() {
+    local arch=$1 runner=$2 out_dir=$3
+    shift 3
+    arch_facts "$arch"
+    require_arch "$arch" run
+    [ -x "$runner" ] || die "$arch: $runner is missing: the cross build did not run"
+    launcher "$arch" "$runner"
+    mkdir -p "$out_dir"
+    local input name seed report status failures=0
+    for input in "$@"; do
+        name=$(basename "$input" .input)
+        seed=$(sed -n 's/^# seed: \([0-9][0-9]*\)$/\1/p' "$input" | head -n 1)
+        [ -n "$seed" ] || die "$input has no \"# seed: N\" line"
+        report="$out_dir/$arch.$name.txt"
+        status=0
+        timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --expect "${input%.input}.log" "$seed" "$input" \
+            > /dev/null 2> "$report" || status=$?
+        if [ "$status" -eq 0 ]; then
+            echo "$arch: $name: the same as amd64"
+        elif [ "$status" -eq 1 ] && head -n 1 "$report" | grep -q '^tick [0-9]* differs$'; then
+            echo "$arch: $name: differs from amd64 from tick $(head -n 1 "$report" | cut -d' ' -f2)"
+            sed -n '2,3p' "$report"
+            echo "  (the state at that tick: $report)"
+            failures=$((failures + 1))
+        else
+            echo "$arch: $name: the runner failed with status $status:"
+            head -n 5 "$report"
+            failures=$((failures + 1))
+        fi
+    done
+    [ "$failures" -eq 0 ] || die "$arch: $failures of $# cases differ from amd64"
+}
+
+mode=${1:-}
+[ $# -gt 0 ] && shift
+case "$mode" in
+build) [ $# -eq 4 ] || die "usage: build ARCH SOURCE_DIR BUILD_DIR BUILD_TYPE"; build "$@" ;;
+record) [ $# -ge 5 ] || die "usage: record SOAK REPLAY OUT_DIR TICKS SEED..."; record "$@" ;;
+check) [ $# -ge 4 ] || die "usage: check ARCH RUNNER OUT_DIR INPUT..."; check "$@" ;;
+*) die "usage: cross_replay.sh build|record|check ..." ;;
+esac
