@@ -12,6 +12,7 @@
 #include "presentation/playback.h"
 #include "presentation/sound_bank.h"
 #include "shell/counters.h"
+#include "world/cell_traits.h"
 #include "world/round.h"
 
 const char* const SOAK_RULE_NAMES[SOAK_RULES] = {
@@ -54,6 +55,15 @@ constexpr float HIGHEST_Y = FIELD_HEIGHT + 90.0f;
 constexpr float BLOCK_REACH = 2 * BLOCK_SPEED + 0.51f;
 
 bool inside(int col, int row) { return inside_grid(col, row); }
+
+// A sound that some kind of block plays when it lands.
+bool is_landing_sound(SoundId id)
+{
+    for (const CellTraits& traits : CELL_TRAITS)
+        if ((traits.loose || traits.pushable) && traits.landing == id)
+            return true;
+    return false;
+}
 
 // The cell a moving block holds Reserved.
 std::pair<int, int> held_cell(const Block& b)
@@ -166,7 +176,10 @@ std::string SoakChecker::match_blocks(View& now)
                  : was.type == Ice   ? RuleLandIce
                                      : RuleLandSnow];
     }
-    const long sounds = heard[SfxIceDrop] + heard[SfxSnowDrop] + heard[SfxRock];
+    long sounds = 0;
+    for (int id = 0; id < SOUND_SLOTS; ++id)
+        if (is_landing_sound(static_cast<SoundId>(id)))
+            sounds += heard[id];
     if (landed != sounds) {
         char text[120];
         std::snprintf(text, sizeof text, "%ld blocks came to rest but %ld landing sounds played", landed, sounds);
@@ -190,8 +203,12 @@ std::string SoakChecker::match_blocks(View& now)
         const float travelled = std::fabs(b.pos.x - static_cast<float>(TILE_SIZE * b.cell.col));
         if (std::fabs(travelled - 2 * BLOCK_SPEED) < 0.01f) {
             ++counts[RulePush];
-        } else if (std::fabs(travelled - BLOCK_SPEED) < 0.01f && settled && b.type != Ice) {
-            ++counts[b.type == Boulder ? RuleRoll : RuleSlide];
+        } else if (std::fabs(travelled - BLOCK_SPEED) < 0.01f && settled
+                   && traits_of(b.type).settling == Settling::Rolls) {
+            ++counts[RuleRoll];
+        } else if (std::fabs(travelled - BLOCK_SPEED) < 0.01f && settled
+                   && traits_of(b.type).settling == Settling::Slides) {
+            ++counts[RuleSlide];
         } else {
             return "a roll started that neither a push nor the settling pass explains: " + describe(b);
         }
