@@ -13,6 +13,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-dev)
   # The sound heard through ALSA's file output, found by its waveform.
   packages+=(python3-numpy)
+  # A real mode switch: Xorg with the dummy video driver, and xvidtune to read the mode.
+  packages+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
   # The package's tests: cpack's dependency list, lintian, the desktop's validators, the manual page's check.
   packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
   # The replay runner built for i386 and for arm64 (tests/cross): Debian's

@@ -63,17 +63,42 @@ export XMESSAGE_LOG="$WORK/xmessage.log"
 export PATH="$WORK/bin:$PATH"
 : >"$XMESSAGE_LOG"
 
+# Waits for the X server just started (its number written to
+# $WORK/display through -displayfd) and points DISPLAY at it.
+wait_server() {
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/display" ] || fail "$1 did not start"
+  export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
+}
+
 # Starts Xvfb on a display number it picks itself (-displayfd), so that
 # tests running side by side never share one.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 640x480x16 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
+  wait_server Xvfb
+}
+
+# Starts Debian's Xorg with the dummy video driver, which can switch modes as
+# Xvfb cannot, from the xorg.conf $1, on a display it picks itself; the
+# server's log is $WORK/xorg.log. cleanup stops it as it stops Xvfb.
+start_xorg() {
+  mkdir -p "$WORK/xorg.conf.d"
+  rm -f "$WORK/display"
+  Xorg -config "$1" -configdir "$WORK/xorg.conf.d" -logfile "$WORK/xorg.log" -noreset -nolisten tcp \
+    -displayfd 3 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_server Xorg
+}
+
+# Stops the X server started last.
+stop_server() {
+  kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
 }
 
 # Starts the game in the background from folder $1 (which holds gfx/ and
