@@ -4,6 +4,8 @@
 
 #include "common/file_check.h"
 
+SAMPLE* jump_sample = nullptr;
+SAMPLE* quake_sample = nullptr;
 SampleListener sample_listener = nullptr;
 
 SAMPLE* load_game_sample(const char* path)

@@ -8,6 +8,11 @@ constexpr int SAMPLE_VOLUME = 100;
 constexpr int SAMPLE_PAN = 125;
 constexpr int SAMPLE_FREQUENCY = 1000;
 
+// The two samples the world tick plays itself, loaded by load_assets from
+// their rows of SOUND_FILES; null when their file could not be used.
+extern SAMPLE* jump_sample;
+extern SAMPLE* quake_sample;
+
 // Loads a sample file, or gives null, leaving that sound silent, when the
 // file is missing or not a WAVE file that the game can play.
 SAMPLE* load_game_sample(const char* path);

@@ -6,7 +6,7 @@
 
 static constexpr bool files_by_id()
 {
-    for (int k = 0; k < SOUND_SLOTS; ++k)
+    for (int k = 0; k < SOUND_COUNT; ++k)
         if (SOUND_FILES[k].id != k)
             return false;
     return true;
@@ -23,11 +23,15 @@ SoundBank* SoundBank::instance()
     return the_bank;
 }
 
+// The order in which the bank reads its files; which slot holds which file
+// is SOUND_FILES' alone.
+static constexpr SoundId LOAD_ORDER[BANK_SLOTS] = {SfxShovel, SfxRock, SfxSnowDrop, SfxIceDrop, SfxRoll};
+
 SoundBank::SoundBank()
 {
     the_bank = this;
-    for (const SoundFile& file : SOUND_FILES)
-        slots[file.id] = load_game_sample(file.path);
+    for (SoundId id : LOAD_ORDER)
+        slots[id] = load_game_sample(SOUND_FILES[id].path);
 }
 
 SoundBank::~SoundBank()
@@ -44,4 +48,13 @@ SoundBank::~SoundBank()
 void SoundBank::play(SoundId id)
 {
     play_game_sample(slots[id]);
+}
+
+SAMPLE* game_sample(int sound)
+{
+    if (sound == SoundJump)
+        return jump_sample;
+    if (sound == SoundQuake)
+        return quake_sample;
+    return sound_bank ? sound_bank->sample(static_cast<SoundId>(sound)) : nullptr;
 }

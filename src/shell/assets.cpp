@@ -9,6 +9,7 @@
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
+#include "presentation/playback.h"
 #include "presentation/scoreboard.h"
 #include "presentation/sound_bank.h"
 #include "presentation/sprite_cache.h"
@@ -79,6 +80,8 @@ bool load_assets()
     players[0]->controller = Joystick;
     players[1] = new Player();
     players[1]->controller = Keyboard;
+    jump_sample = load_game_sample(SOUND_FILES[SoundJump].path);
+    quake_sample = load_game_sample(SOUND_FILES[SoundQuake].path);
     destroy_bitmap(sheet);
     prepare_sprite_cache();
     return true;
@@ -89,6 +92,13 @@ static void destroy(BITMAP*& bitmap)
     if (bitmap)
         destroy_bitmap(bitmap);
     bitmap = nullptr;
+}
+
+static void destroy(SAMPLE*& sample)
+{
+    if (sample)
+        destroy_sample(sample);
+    sample = nullptr;
 }
 
 template <typename T>
@@ -112,6 +122,8 @@ void free_assets()
         destroy(sprite);
     for (BITMAP*& sprite : item_sprites)
         destroy(sprite);
+    destroy(jump_sample);
+    destroy(quake_sample);
     delete_object(players[0]);
     delete_object(players[1]);
     delete_object(game_field);

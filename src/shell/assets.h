@@ -8,8 +8,9 @@ constexpr int SHEET_MIN_HEIGHT = 132;
 
 // Creates world_bitmap, field_bitmap and panel_bitmap, cuts the sprite
 // tables from the sheet and prepares them for drawing, and creates
-// game_field, sound_bank (which loads every sound) and both players (player
-// 1 on the joystick). On failure it frees what it made, shows one message
+// game_field, sound_bank (which loads the world's five sounds) and both
+// players (player 1 on the joystick), then loads jump_sample and
+// quake_sample. On failure it frees what it made, shows one message
 // that names the file and the reason, and returns false.
 bool load_assets();
 // Frees everything load_assets made, each exactly once, and sets the

@@ -7,7 +7,7 @@
 
 #include "players/player.h"
 #include "presentation/field_image.h"
-#include "presentation/sound_bank.h"
+#include "presentation/playback.h"
 #include "shell/counters.h"
 #include "world/block.h"
 #include "world/field.h"
@@ -39,7 +39,7 @@ static void touch_quake_item(Player& player, Player& opponent)
     game_field->mark_dirty();
     opponent.knock_down();
     game_field->trigger_quake();
-    sound_bank->play(SfxQuake);
+    play_game_sample(quake_sample);
 }
 
 static void apply_lose_rule(const Player& player, Player& opponent)
@@ -78,7 +78,7 @@ static void play_jump_sound(Player& player)
     if (!player.jump_sound_pending)
         return;
     player.jump_sound_pending = false;
-    sound_bank->play(SfxJump);
+    play_game_sample(jump_sample);
 }
 
 // The round rules read cell.row from the control steps, before the move,

@@ -95,18 +95,18 @@ TEST_F(SoundBankTest, SlotsHoldTheFilesOfTheirIds)
     std::vector<SAMPLE*> files;
     for (const SoundFile& file : SOUND_FILES)
         files.push_back(load_sample(file.path));
-    for (int id = 0; id < SOUND_SLOTS; ++id) {
+    for (int id = 0; id < SOUND_COUNT; ++id) {
         SCOPED_TRACE(file_of(id));
         ASSERT_NE(files[id], nullptr);
-        for (int other = 0; other < SOUND_SLOTS; ++other)
-            EXPECT_EQ(same_sample(sound_bank->sample(SoundId(id)), files[other]), id == other) << file_of(other);
+        for (int other = 0; other < SOUND_COUNT; ++other)
+            EXPECT_EQ(same_sample(game_sample(id), files[other]), id == other) << file_of(other);
     }
     for (SAMPLE* sample : files)
         destroy_sample(sample);
 
-    for (const SoundFile& file : SOUND_FILES)
-        sound_bank->play(file.id);
-    EXPECT_EQ(sounds.names(), (Names{"shovel", "ice", "snow", "roll", "rock", "jump", "quake"}));
+    for (int id = 0; id < BANK_SLOTS; ++id)
+        sound_bank->play(SoundId(id));
+    EXPECT_EQ(sounds.names(), (Names{"shovel", "ice", "snow", "roll", "rock"}));
 }
 
 // A missing or broken file leaves its slot empty: playing it starts nothing
@@ -123,12 +123,12 @@ TEST_F(SoundBankTest, MissingOrBrokenFilesLeaveSlotsEmpty)
     empty_file.close();
 
     SoundBank* bank = reload();
-    for (int id = 0; id < SOUND_SLOTS; ++id)
+    for (int id = 0; id < BANK_SLOTS; ++id)
         EXPECT_EQ(bank->sample(SoundId(id)) == nullptr, id != SfxRoll) << file_of(id);
 
-    for (const SoundFile& file : SOUND_FILES)
-        bank->play(file.id);
-    EXPECT_EQ(sounds.names(), (Names{"?", "?", "?", "roll", "?", "?", "?"}));
+    for (int id = 0; id < BANK_SLOTS; ++id)
+        bank->play(SoundId(id));
+    EXPECT_EQ(sounds.names(), (Names{"?", "?", "?", "roll", "?"}));
 
     delete bank;
     sound_bank = nullptr;

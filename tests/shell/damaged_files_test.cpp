@@ -156,12 +156,12 @@ TEST_F(DamagedFiles, DamagedSampleIsSilent)
         write(file.path, set32(good, 40, 0xffffffff));
     fs::remove(SOUND_FILES[SfxRoll].path);
     ASSERT_TRUE(load_assets());
-    for (int id = 0; id < SOUND_SLOTS; ++id)
-        EXPECT_EQ(sound_bank->sample(static_cast<SoundId>(id)), nullptr) << "slot " << id;
+    for (int id = 0; id < SOUND_COUNT; ++id)
+        EXPECT_EQ(game_sample(id), nullptr) << SOUND_FILES[id].path;
     SoundLog log;
     sound_bank->play(SfxShovel);
     sound_bank->play(SfxRoll);
-    sound_bank->play(SfxJump);
+    play_game_sample(jump_sample);
     EXPECT_EQ(log.names(), (std::vector<std::string>{"?", "?", "?"}));
     free_assets();
     expect_nothing_allocated();
@@ -170,8 +170,8 @@ TEST_F(DamagedFiles, DamagedSampleIsSilent)
 TEST_F(DamagedFiles, GoodFilesLoadAndFreeCompletely)
 {
     ASSERT_TRUE(load_assets());
-    for (int id = 0; id < SOUND_SLOTS; ++id)
-        EXPECT_NE(sound_bank->sample(static_cast<SoundId>(id)), nullptr) << "slot " << id;
+    for (int id = 0; id < SOUND_COUNT; ++id)
+        EXPECT_NE(game_sample(id), nullptr) << SOUND_FILES[id].path;
     EXPECT_EQ(players[0]->controller, Joystick);
     EXPECT_EQ(players[1]->controller, Keyboard);
     free_assets();

@@ -23,15 +23,15 @@ const char* const SOAK_RULE_NAMES[SOAK_RULES] = {
 
 namespace {
 
-// Samples started during the current tick, by SoundId; a sample that is no
-// slot of the bank counts as HEARD_OTHER.
-constexpr int HEARD_OTHER = SOUND_SLOTS;
-long heard[SOUND_SLOTS + 1];
+// Samples started during the current tick, by their row of SOUND_FILES; a
+// sample that is none of the game's counts as HEARD_OTHER.
+constexpr int HEARD_OTHER = SOUND_COUNT;
+long heard[SOUND_COUNT + 1];
 
 void listen(const SAMPLE* sample)
 {
     for (const SoundFile& file : SOUND_FILES)
-        if (sample == sound_bank->sample(file.id)) {
+        if (sample == game_sample(file.id)) {
             ++heard[file.id];
             return;
         }
@@ -177,7 +177,7 @@ std::string SoakChecker::match_blocks(View& now)
                                      : RuleLandSnow];
     }
     long sounds = 0;
-    for (int id = 0; id < SOUND_SLOTS; ++id)
+    for (int id = 0; id < BANK_SLOTS; ++id)
         if (is_landing_sound(static_cast<SoundId>(id)))
             sounds += heard[id];
     if (landed != sounds) {
@@ -356,8 +356,8 @@ std::string SoakChecker::after_tick()
     if (problem.empty())
         problem = check_reserved(now);
     counts[RuleShovel] += heard[SfxShovel];
-    counts[RuleJump] += heard[SfxJump];
-    counts[RuleQuake] += heard[SfxQuake];
+    counts[RuleJump] += heard[SoundJump];
+    counts[RuleQuake] += heard[SoundQuake];
     for (long& h : heard)
         h = 0;
     before = std::move(now);

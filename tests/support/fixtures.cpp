@@ -59,7 +59,7 @@ SoundLog::~SoundLog() { sample_listener = nullptr; }
 
 void SoundLog::clear() { played.clear(); }
 
-std::string sound_name(SoundId id)
+std::string sound_name(int id)
 {
     std::string name = SOUND_FILES[id].path;
     const auto cut_front = [&name](const std::string& part) {
@@ -83,7 +83,7 @@ std::vector<std::string> SoundLog::names() const
     for (const SAMPLE* sample : played) {
         std::string name = "?";
         for (const SoundFile& file : SOUND_FILES)
-            if (sample && sound_bank && sample == sound_bank->sample(file.id))
+            if (sample && sample == game_sample(file.id))
                 name = sound_name(file.id);
         result.push_back(name);
     }
@@ -172,6 +172,8 @@ void WorldTest::SetUp()
     players[0] = new Player();
     players[0]->controller = Joystick;
     players[1] = new Player();
+    jump_sample = load_game_sample(SOUND_FILES[SoundJump].path);
+    quake_sample = load_game_sample(SOUND_FILES[SoundQuake].path);
     clear_blocks();
     release_inputs();
     tick_counter = 0;
@@ -189,6 +191,9 @@ void WorldTest::TearDown()
     players[0] = players[1] = nullptr;
     delete game_field;
     game_field = nullptr;
+    destroy_sample(jump_sample);
+    destroy_sample(quake_sample);
+    jump_sample = quake_sample = nullptr;
 }
 
 void PlayerTest::SetUp()

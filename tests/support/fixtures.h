@@ -30,10 +30,11 @@ std::string row_text(int row);
 // A sound by its file in SOUND_FILES, without the sfx/ folder, an "sn_"
 // prefix and the ending "_drop.wav" or ".wav": "shovel", "ice", "snow",
 // "roll", "rock", "jump", "quake".
-std::string sound_name(SoundId id);
+std::string sound_name(int id);
 
 // Every sample the game starts, in order, by sound_name (or "?" for one that
-// is no slot of the bank, such as a sound whose file failed to load).
+// is none of the game's loaded samples, such as a sound whose file failed to
+// load).
 class SoundLog {
 public:
     SoundLog();

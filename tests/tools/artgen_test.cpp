@@ -263,14 +263,14 @@ TEST_F(Sheet, ClimbersWearTheirPlayersColours)
 TEST(Sounds, EachLoadsAndPeaksBelowFullScale)
 {
     struct Case {
-        SoundId id;
+        int id;
         double min_seconds, max_seconds;
     };
     const Case cases[] = {
-        {SfxJump, 0.1, 0.6},      {SfxQuake, 1.2, 2.0}, {SfxShovel, 0.1, 0.6}, {SfxIceDrop, 0.1, 0.8},
+        {SoundJump, 0.1, 0.6},   {SoundQuake, 1.2, 2.0}, {SfxShovel, 0.1, 0.6}, {SfxIceDrop, 0.1, 0.8},
         {SfxSnowDrop, 0.1, 0.6}, {SfxRoll, 0.3, 0.6},  {SfxRock, 0.15, 0.8},
     };
-    ASSERT_EQ(std::size(cases), std::size_t(SOUND_SLOTS)) << "a case for every sound";
+    ASSERT_EQ(std::size(cases), std::size_t(SOUND_COUNT)) << "a case for every sound";
     for (const Case& k : cases) {
         SCOPED_TRACE(SOUND_FILES[k.id].path);
         const std::string path = ROOT + "/" + SOUND_FILES[k.id].path;
