@@ -87,8 +87,7 @@ start_xorg "$WORK/xorg.conf"
 expect_mode 5 1024x768 "the desktop before the game"
 
 start_round_full_screen
-press_key Escape
-wait_game 10
+quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
 expect_mode 5 1024x768 "the desktop after Esc"
 

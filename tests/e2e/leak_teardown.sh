@@ -32,7 +32,6 @@ done
 sleep 1
 hold_key Left 0.5
 press_key x
-press_key Escape
-wait_game 30
+quit_with_escape 15
 [ "$STATUS" = 0 ] || fail "a round with the leak checker: exit status $STATUS, expected 0"
 echo "PASS"

@@ -184,6 +184,23 @@ press_key() {
   hold_key "$1" 0.15
 }
 
+# Ends the game from play with Esc, as a player would, and sets STATUS as
+# wait_game does, waiting at most $1 seconds each time. Esc is held for many
+# ticks, so that a game lagging behind the clock still reads it. On a random
+# level the round may have been decided already; the title that follows
+# ignores Esc, so Enter opens a new round and Esc is pressed again, at most
+# three times in all.
+quit_with_escape() {
+  for attempt in 1 2 3; do
+    hold_key Escape 0.5
+    wait_game "$1"
+    [ "$STATUS" = running ] || return 0
+    [ "$attempt" = 3 ] && return 0
+    press_key Return
+    sleep 2
+  done
+}
+
 # A copy of the game's data folders that a test may damage.
 copy_data() {
   mkdir -p "$WORK/data"

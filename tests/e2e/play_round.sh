@@ -48,8 +48,7 @@ wait_game 0; [ "$STATUS" = running ] || fail "the game ended during play"
 changed=$(compare -metric AE "$WORK/opened.png" "$WORK/playing.png" null: 2>&1 || true)
 [ "${changed%% *}" != 0 ] || fail "the keyboard moved nothing on the play screen"
 
-press_key Escape
-wait_game 10
+quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 echo "PASS"

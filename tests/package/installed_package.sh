@@ -27,8 +27,7 @@ sleep 1.5
 screenshot checkout_title
 press_key Return
 sleep 1.5
-press_key Escape
-wait_game 10
+quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "the checkout build: exit status $STATUS, expected 0"
 
 SNOWRACE=$installed
@@ -49,8 +48,7 @@ press_key Return
 sleep 1.5
 screenshot playing
 expect_not_colour playing 200x200+220+140 100 100 120 50 "after Enter the package's game shows the field"
-press_key Escape
-wait_game 10
+quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 
