@@ -82,7 +82,13 @@ bool FrameFolder::write(long tick, BITMAP* frame, std::string& error)
     const std::string name = frame_file_name(tick);
     const std::string path = staging + "/" + name;
     errno = 0;
-    if (save_bmp(path.c_str(), frame, nullptr) != 0) {
+    // The file's last bytes reach the disk when it is closed: a close that
+    // fails is a frame not written.
+    PACKFILE* file = pack_fopen(path.c_str(), F_WRITE);
+    bool saved = file && save_bmp_pf(file, frame, nullptr) == 0;
+    if (file && pack_fclose(file) != 0)
+        saved = false;
+    if (!saved) {
         error = target + ": " + name + " cannot be written" + (errno ? std::string(": ") + std::strerror(errno) : "");
         written.push_back(name);   // a part of it may be there
         discard();

@@ -2,19 +2,21 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "common/random.h"
 #include "replay/state_text.h"
 
-std::string log_line(long tick, int round)
+static std::string log_line(long tick, int round)
 {
     char line[64];
     std::snprintf(line, sizeof line, "%ld %d %016" PRIx64 " %lu", tick, round, world_hash(), random_draws);
     return line;
 }
 
-bool LogSink::write(long tick, const std::string& line)
+bool LogSink::write(long tick, int round)
 {
+    const std::string line = log_line(tick, round);
     if (!expected) {
         std::printf("%s\n", line.c_str());
         if (state)

@@ -2,10 +2,6 @@
 #define REPLAY_LOG_SINK_H
 
 #include <fstream>
-#include <string>
-
-// The log line of the state now: "TICK ROUND HASH DRAWS" (replay/README.md).
-std::string log_line(long tick, int round);
 
 // Writes the log to standard output (with the state text after every line
 // when `state` is set), or, given an expected log, compares it line by line.
@@ -14,9 +10,11 @@ public:
     LogSink(bool with_state, std::ifstream* expected_log) : state(with_state), expected(expected_log) {}
     virtual ~LogSink() = default;
 
-    // False at the first line that differs from the expected log, after
-    // writing both lines and the state text to standard error.
-    bool write(long tick, const std::string& line);
+    // Takes the log line of the state now, "TICK ROUND HASH DRAWS"
+    // (replay/README.md). False at the first line that differs from the
+    // expected log, after writing both lines and the state text to standard
+    // error.
+    bool write(long tick, int round);
     // False when the expected log goes on past the end of the run (`ticks`
     // played), after saying so on standard error.
     bool finish(long ticks);

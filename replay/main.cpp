@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/grid.h"
 #include "replay/exit_status.h"
 #include "replay/frames.h"
 #include "replay/input_script.h"
@@ -25,8 +26,6 @@ const char USAGE[] =
     "usage: replay [--state] [--expect LOG] SEED INPUT\n"
     "       replay --show [--expect LOG] SEED INPUT\n"
     "       replay --frames DIR SEED INPUT [FIRST LAST]\n";
-
-constexpr int COLOUR_DEPTH = 16;
 
 struct Options {
     bool state = false;
@@ -95,13 +94,13 @@ int write_log(const Options& options, const std::vector<InputRun>& runs, LogSink
     Playthrough play(options.seed, runs);
     if (!play.ok())
         return RUN_UNUSABLE;
-    if (!sink.write(0, log_line(0, play.round())))
+    if (!sink.write(0, play.round()))
         return RUN_DIFFERS;
     for (;;) {
         const Playthrough::Step done = play.advance();
         if (done == Playthrough::End)
             return sink.finish(play.tick()) ? RUN_OK : RUN_DIFFERS;
-        if (done == Playthrough::Tick && !sink.write(play.tick(), log_line(play.tick(), play.round())))
+        if (done == Playthrough::Tick && !sink.write(play.tick(), play.round()))
             return RUN_DIFFERS;
     }
 }

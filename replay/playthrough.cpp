@@ -21,10 +21,8 @@ Playthrough::Playthrough(unsigned seed, const std::vector<InputRun>& input) : ga
 
 Playthrough::Step Playthrough::advance()
 {
-    if (finished || quit_requested || run_index == runs.size()) {
-        finished = true;
+    if (quit_requested || run_index == runs.size())
         return End;
-    }
     if (round_over) {
         game.begin_round();
         ++rounds;

@@ -36,7 +36,6 @@ public:
 
     long tick() const { return ticks; }     // ticks played so far
     int round() const { return rounds; }    // the round on show, from 1
-    bool ended() const { return finished; }
 
 private:
     HeadlessGame game;
@@ -45,7 +44,6 @@ private:
     long played_in_run = 0;
     long ticks = 0;
     int rounds = 1;
-    bool finished = false;
 };
 
 #endif

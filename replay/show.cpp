@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int COLOUR_DEPTH = 16;
-
 // Speeds in quarter steps per timer tick, 1/4x to 8x.
 constexpr int SPEED_QUARTERS[] = {1, 2, 4, 8, 16, 32};
 constexpr const char* SPEED_NAMES[] = {"1/4x", "1/2x", "1x", "2x", "4x", "8x"};
@@ -65,7 +63,7 @@ public:
     // Plays until Esc or the close button; the exit status.
     int run()
     {
-        if (sink && !sink->write(0, log_line(0, play.round())))
+        if (sink && !sink->write(0, play.round()))
             stop(true);
         show();
         for (;;) {
@@ -113,7 +111,7 @@ private:
         acquire_bitmap(display);
         const Playthrough::Step done = play.advance();
         release_bitmap(display);
-        if (done == Playthrough::Tick && sink && !sink->write(play.tick(), log_line(play.tick(), play.round())))
+        if (done == Playthrough::Tick && sink && !sink->write(play.tick(), play.round()))
             stop(true);
         else if (done == Playthrough::End)
             stop(sink && !sink->finish(play.tick()));

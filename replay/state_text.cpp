@@ -35,11 +35,6 @@ public:
     uint64_t value = FNV_OFFSET;
 };
 
-char cell_char(CellType type)
-{
-    return type >= 0 && type < CELL_TYPE_COUNT ? traits_of(type).symbol : '?';
-}
-
 void add_entity(Hasher& h, const Entity& e)
 {
     h.add(e.pos.x);
@@ -90,7 +85,7 @@ std::string probe_chars(const Player& p)
     std::string s;
     for (CellType probe : {p.feet_right, p.feet_left, p.head_right, p.head_left, p.wall_left_low,
                            p.wall_right_low, p.wall_left_high, p.wall_right_high})
-        s += cell_char(probe);
+        s += cell_symbol(probe);
     return s;
 }
 
@@ -138,7 +133,7 @@ std::string world_text()
     for (int row = FIELD_ROWS - 1; row >= 0; --row) {
         std::string cells;
         for (int col = 0; col < FIELD_COLUMNS; ++col)
-            cells += cell_char(field.at(col, row).type);
+            cells += cell_symbol(field.at(col, row).type);
         append(out, "row %2d %s\n", row, cells.c_str());
     }
     std::string items;
@@ -150,7 +145,7 @@ std::string world_text()
     for (std::size_t i = 0; i < block_list.size(); ++i) {
         const Block& b = block_list[i];
         append(out, "block %zu type %c state %d pos %.9g %.9g cell %d %d vel %.9g %.9g target_x %d\n", i,
-               cell_char(b.type), static_cast<int>(b.state), b.pos.x, b.pos.y, b.cell.col, b.cell.row, b.vel.x,
+               cell_symbol(b.type), static_cast<int>(b.state), b.pos.x, b.pos.y, b.cell.col, b.cell.row, b.vel.x,
                b.vel.y, b.target_x);
     }
     for (int i = 0; i < PLAYER_COUNT; ++i) {

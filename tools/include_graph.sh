@@ -14,8 +14,6 @@ grep -H '^#include "' */*.h */*.cpp | sort |
       split($1, at, "/"); from = at[1]; file = substr($1, length(from) + 2); sub(/:.*/, "", file)
       header = $2; split(header, to, "/")
       if (to[1] == from) next
-      key = from " -> " header
-      if (!(key in files)) order[++n] = key
-      files[key] = files[key] " " file
+      files[from " -> " header] = files[from " -> " header] " " file
     }
-    END { for (i = 1; i <= n; ++i) printf "%-40s%s\n", order[i], files[order[i]] }' | sort
+    END { for (key in files) printf "%-40s%s\n", key, files[key] }' | sort

@@ -24,6 +24,8 @@ constexpr int GOAL_ROW = 27;
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
+// Bits per pixel of the display and of every bitmap the game draws.
+constexpr int COLOUR_DEPTH = 16;
 constexpr int WORLD_HEIGHT = FIELD_HEIGHT;               // 870, the world bitmap
 
 // The single-precision value just below 1/29 that turns pixels into cells.

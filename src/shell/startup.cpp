@@ -14,8 +14,6 @@
 #include "shell/timing.h"
 #include "shell/window_identity.h"
 
-static constexpr int COLOUR_DEPTH = 16;
-
 int main_program()
 {
     name_window();

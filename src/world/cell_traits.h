@@ -27,19 +27,28 @@ struct CellTraits {
     bool backdrop;      // the backdrop is drawn behind its cell
 };
 
+// clang-format off
 constexpr CellTraits CELL_TRAITS[CELL_TYPE_COUNT] = {
-    //  symbol loose  settling           pushable landing      tile     backdrop
-    {'.', false, Settling::Stays, false, SfxRock, Empty, true},           // Empty
-    {'s', false, Settling::Stays, false, SfxRock, Snow, false},           // Snow
-    {'B', true, Settling::Rolls, true, SfxRock, Boulder, true},           // Boulder
-    {'S', true, Settling::Slides, true, SfxRock, Stone, true},            // Stone
-    {'R', false, Settling::Stays, false, SfxRock, Rock, true},            // Rock
-    {'I', true, Settling::Stays, true, SfxIceDrop, Ice, true},            // Ice
-    {'L', true, Settling::Hardens, false, SfxSnowDrop, LooseSnow, true},  // LooseSnow
-    {'X', false, Settling::Stays, false, SfxRock, NO_TILE, true},         // Reserved
-    {'=', false, Settling::Stays, false, SfxRock, Ledge, true},           // Ledge
+    // symbol loose  settling           pushable landing      tile       backdrop
+    {'.',     false, Settling::Stays,   false,   SfxRock,     Empty,     true },  // Empty
+    {'s',     false, Settling::Stays,   false,   SfxRock,     Snow,      false},  // Snow
+    {'B',     true,  Settling::Rolls,   true,    SfxRock,     Boulder,   true },  // Boulder
+    {'S',     true,  Settling::Slides,  true,    SfxRock,     Stone,     true },  // Stone
+    {'R',     false, Settling::Stays,   false,   SfxRock,     Rock,      true },  // Rock
+    {'I',     true,  Settling::Stays,   true,    SfxIceDrop,  Ice,       true },  // Ice
+    {'L',     true,  Settling::Hardens, false,   SfxSnowDrop, LooseSnow, true },  // LooseSnow
+    {'X',     false, Settling::Stays,   false,   SfxRock,     NO_TILE,   true },  // Reserved
+    {'=',     false, Settling::Stays,   false,   SfxRock,     Ledge,     true },  // Ledge
 };
+// clang-format on
 
 inline const CellTraits& traits_of(CellType type) { return CELL_TRAITS[type]; }
+
+// The cell's symbol in the state text and the tests' grids; '?' for a value
+// that is no CellType.
+inline char cell_symbol(CellType type)
+{
+    return type >= 0 && type < CELL_TYPE_COUNT ? CELL_TRAITS[type].symbol : '?';
+}
 
 #endif

@@ -12,9 +12,8 @@ export LSAN_OPTIONS=exitcode=97
 # The sound library, probing for a device that is not there, keeps blocks
 # of its own in a module the library unloads again, where no suppression
 # can name them; the library's configuration file turns sound off instead,
-# which is the same as a machine without a sound device to the game.
-export HOME="$WORK/home"
-mkdir -p "$HOME"
+# which is the same as a machine without a sound device to the game. HOME
+# is the test's own (lib.sh).
 printf '[sound]\ndigi_card = 0\nmidi_card = 0\n' >"$HOME/.allegrorc"
 
 start_xvfb

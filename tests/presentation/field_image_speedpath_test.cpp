@@ -177,7 +177,7 @@ TEST_F(SheetImage, EmptyAndFullShaftsMatchTheMaskedDrawing)
 {
     // No backdrop at all, and a backdrop behind every cell.
     for (CellType type : {Snow, Empty, Reserved}) {
-        SCOPED_TRACE(testing::Message() << "every cell " << cell_char(type));
+        SCOPED_TRACE(testing::Message() << "every cell " << cell_symbol(type));
         for (Cell& cell : game_field->cells) {
             cell.type = type;
             cell.item = QuakeItem;

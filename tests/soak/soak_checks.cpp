@@ -201,14 +201,12 @@ std::string SoakChecker::match_blocks(View& now)
         // A push is stepped by the world tick and the frame, a start by the
         // settling pass only by the frame.
         const float travelled = std::fabs(b.pos.x - static_cast<float>(TILE_SIZE * b.cell.col));
+        const Settling settling = traits_of(b.type).settling;
         if (std::fabs(travelled - 2 * BLOCK_SPEED) < 0.01f) {
             ++counts[RulePush];
         } else if (std::fabs(travelled - BLOCK_SPEED) < 0.01f && settled
-                   && traits_of(b.type).settling == Settling::Rolls) {
-            ++counts[RuleRoll];
-        } else if (std::fabs(travelled - BLOCK_SPEED) < 0.01f && settled
-                   && traits_of(b.type).settling == Settling::Slides) {
-            ++counts[RuleSlide];
+                   && (settling == Settling::Rolls || settling == Settling::Slides)) {
+            ++counts[settling == Settling::Rolls ? RuleRoll : RuleSlide];
         } else {
             return "a roll started that neither a push nor the settling pass explains: " + describe(b);
         }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "common/grid.h"
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 2;
-    set_color_depth(16);
+    set_color_depth(COLOUR_DEPTH);
 
     SoakChecker checker;
     long rounds = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/grid.h"
 #include "replay/headless.h"
 #include "shell/counters.h"
 #include "shell/screens.h"
@@ -32,7 +33,7 @@ int main()
         std::fprintf(stderr, "timer_protocol: no system driver or timer: %s\n", allegro_error);
         return 1;
     }
-    set_color_depth(16);
+    set_color_depth(COLOUR_DEPTH);
     HeadlessGame game(1);
     if (!game.ok())
         return 1;

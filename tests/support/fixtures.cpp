@@ -21,11 +21,6 @@ CellType cell_type_of(char c)
     return Empty;
 }
 
-char cell_char(CellType type)
-{
-    return type >= 0 && type < CELL_TYPE_COUNT ? traits_of(type).symbol : '?';
-}
-
 void paint(int left_col, int bottom_row, std::initializer_list<const char*> lines)
 {
     int row = bottom_row + static_cast<int>(lines.size()) - 1;
@@ -41,7 +36,7 @@ std::string row_text(int row)
 {
     std::string text;
     for (int col = 0; col < FIELD_COLUMNS; ++col)
-        text += cell_char(game_field->at(col, row).type);
+        text += cell_symbol(game_field->at(col, row).type);
     return text;
 }
 

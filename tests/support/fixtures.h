@@ -11,13 +11,13 @@
 #include "players/player.h"
 #include "presentation/sound_bank.h"
 #include "world/block.h"
+#include "world/cell_traits.h"
 #include "world/field.h"
 
-// The cell types as one character each (their CELL_TRAITS symbol), for
-// grids drawn in tests: '.' Empty, 's' Snow, 'B' Boulder, 'S' Stone, 'R'
-// Rock, 'I' Ice, 'L' LooseSnow, 'X' Reserved, '=' Ledge.
+// The cell type of a character in a grid drawn in a test, by the types'
+// cell_symbol: '.' Empty, 's' Snow, 'B' Boulder, 'S' Stone, 'R' Rock,
+// 'I' Ice, 'L' LooseSnow, 'X' Reserved, '=' Ledge.
 CellType cell_type_of(char c);
-char cell_char(CellType type);
 
 // Sets cells from a picture: lines top to bottom, the last line lying on
 // `bottom_row`, the first character of every line in column `left_col`.

@@ -20,6 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string ROOT = SOURCE_DIR;
+}   // namespace
+
+#ifdef ARTGEN_PATH
+namespace {
+
 const int ICON_SIZES[] = {32, 48, 64, 128, 256};
 
 std::string icon_path(int size)
@@ -36,7 +41,6 @@ std::vector<char> file_bytes(const fs::path& path)
 
 }   // namespace
 
-#ifdef ARTGEN_PATH
 TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
 {
     ASSERT_TRUE(fs::exists(ARTGEN_PATH)) << ARTGEN_PATH << " is not built (cmake --build build --target artgen)";

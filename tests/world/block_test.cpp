@@ -178,7 +178,7 @@ TEST_F(BlockTest, LandingSoundByType)
     };
     const Case CASES[] = {{Ice, "ice"}, {LooseSnow, "snow"}, {Boulder, "rock"}, {Stone, "rock"}};
     for (const Case& c : CASES) {
-        SCOPED_TRACE(cell_char(c.type));
+        SCOPED_TRACE(cell_symbol(c.type));
         clear_blocks();
         game_field->clear_cells();
         sounds.clear();
@@ -264,7 +264,7 @@ TEST_F(BlockTest, StackedFallOverGaps)
         step_all(1);
         std::string column;
         for (int row = 0; row < 6; ++row)
-            column += cell_char(at(3, row).type);
+            column += cell_symbol(at(3, row).type);
         EXPECT_EQ(column, c.column_after);
         EXPECT_EQ(block_list[0].state, Resting);
         EXPECT_EQ(block_list[0].cell.row, 4);

@@ -30,7 +30,7 @@ protected:
             const Block& block = block_list[k];
             if (!text.empty())
                 text += ' ';
-            text += cell_char(block.type);
+            text += cell_symbol(block.type);
             if (block.state == Falling)
                 text += 'v';
             else if (block.state == Rolling)
@@ -280,7 +280,7 @@ TEST_F(SettleTest, ThreeStackedCellsStartInOnePass)
         EXPECT_EQ(block_list[k].cell.row, 3 - k);
     std::string column;
     for (int row = 0; row <= 4; ++row)
-        column += cell_char(at(5, row).type);
+        column += cell_symbol(at(5, row).type);
     EXPECT_EQ(column, "XXX.s");
     EXPECT_FALSE(game_field->dirty) << "starts are shown through the result";
     EXPECT_TRUE(sounds.names().empty());
