@@ -11,6 +11,7 @@
 
 #include "fixtures/media_bytes.h"
 #include "shell/assets.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,19 +20,15 @@ namespace {
 // A folder of its own for the files a test writes, removed afterwards.
 class ScratchDir {
 public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "file-check-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() { fs::remove_all(path); }
     std::string write(const char* name, const Bytes& bytes) const
     {
         const std::string file = (path / name).string();
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return file;
     }
-    fs::path path;
+
+    const ScratchFolder folder{"file-check"};
+    const fs::path& path = folder.path;
 };
 
 std::string check_sheet(const Bytes& b)

@@ -1,8 +1,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "presentation/sound_bank.h"
 #include "support/fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,33 +29,6 @@ bool same_sample(const SAMPLE* a, const SAMPLE* b)
     const std::size_t bytes = std::size_t(a->len) * (a->bits / 8) * (a->stereo ? 2 : 1);
     return memcmp(a->data, b->data, bytes) == 0;
 }
-
-// Runs a test body in a fresh temporary directory and always goes back to
-// the checkout afterwards, so later tests still find gfx/ and sfx/.
-class TemporaryCwd {
-public:
-    TemporaryCwd()
-    {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here))
-            home = here;
-        char pattern[] = "/tmp/sound-bank-XXXXXX";
-        if (mkdtemp(pattern))
-            dir = pattern;
-        ok = !home.empty() && !dir.empty() && chdir(dir.c_str()) == 0;
-    }
-    ~TemporaryCwd()
-    {
-        if (!home.empty() && chdir(home.c_str()) != 0)
-            ADD_FAILURE() << "could not return to " << home;
-        std::error_code ignored;
-        if (!dir.empty())
-            fs::remove_all(dir, ignored);
-    }
-
-    std::string home, dir;
-    bool ok = false;
-};
 
 class SoundBankTest : public WorldTest {
 protected:
@@ -114,8 +86,9 @@ TEST_F(SoundBankTest, SlotsHoldTheFilesOfTheirIds)
 TEST_F(SoundBankTest, MissingOrBrokenFilesLeaveSlotsEmpty)
 {
     const std::string roll = fs::absolute(file_of(SfxRoll)).string();
-    TemporaryCwd cwd;
-    ASSERT_TRUE(cwd.ok);
+    // A folder of the test's own; later tests find gfx/ and sfx/ again.
+    ScratchFolder cwd("sound-bank", true);
+    ASSERT_TRUE(cwd.ok());
     fs::create_directory("sfx");
     fs::copy_file(roll, file_of(SfxRoll));
     std::ofstream(file_of(SfxShovel)) << "RIFF junk that is no wave file";

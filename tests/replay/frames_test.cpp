@@ -23,6 +23,7 @@
 #include "replay/input_script.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
+#include "tests/support/scratch_folder.h"
 #include "world/block.h"
 
 namespace fs = std::filesystem;
@@ -54,17 +55,8 @@ std::string frame_name(long tick)
 // A fresh folder, removed with everything in it at the end.
 class WorkFolder {
 public:
-    WorkFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "snowrace-frames.XXXXXX").string();
-        path = mkdtemp(&pattern[0]) ? pattern : "";
-    }
-    ~WorkFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string path;
+    const ScratchFolder folder{"snowrace-frames"};
+    const std::string path = folder.path.string();
 };
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }

@@ -5,7 +5,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "presentation/sprites.h"
 #include "shell/assets.h"
 #include "support/fixtures.h"
+#include "support/scratch_folder.h"
 #include "world/field.h"
 
 namespace fs = std::filesystem;
@@ -31,19 +31,11 @@ class DamagedFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "damaged-files-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        fs::copy(fs::path(SOURCE_DIR) / "gfx", folder / "gfx");
-        fs::copy(fs::path(SOURCE_DIR) / "sfx", folder / "sfx");
-        previous = fs::current_path();
-        fs::current_path(folder);
+        ASSERT_TRUE(scratch.ok());
+        fs::copy(fs::path(SOURCE_DIR) / "gfx", scratch.path / "gfx");
+        fs::copy(fs::path(SOURCE_DIR) / "sfx", scratch.path / "sfx");
     }
-    void TearDown() override
-    {
-        free_assets();
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { free_assets(); }
     static void write(const fs::path& file, const Bytes& bytes)
     {
         fs::remove_all(file);
@@ -77,8 +69,7 @@ protected:
         EXPECT_EQ(sound_bank, nullptr);
     }
 
-    fs::path folder;
-    fs::path previous;
+    const ScratchFolder scratch{"damaged-files", true};
 };
 
 std::string message_for(const std::string& reason) { return "Unable to load gfx/gfx.bmp: " + reason + ".\n"; }

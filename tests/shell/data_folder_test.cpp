@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/data_folder.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,9 @@ class DataFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "data-folder-XXXXXX").string();
-        root = fs::canonical(mkdtemp(pattern.data()));
-        previous = fs::current_path();
+        ASSERT_TRUE(scratch.ok());
         fs::create_directories(root / "home");
         fs::current_path(root / "home");
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        fs::remove_all(root);
     }
     // A folder holding a sheet (of any content: the search only looks for it).
     static void put_sheet(const fs::path& folder)
@@ -36,7 +30,9 @@ protected:
         fs::create_directories(folder / "gfx");
         std::ofstream(folder / "gfx" / "gfx.bmp") << "BM";
     }
-    fs::path root, previous;
+    // Entered, so that the folder current before is current again afterwards.
+    const ScratchFolder scratch{"data-folder", true};
+    const fs::path& root = scratch.path;
 };
 
 }   // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "presentation/sound_bank.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,9 +45,9 @@ std::vector<char> file_bytes(const fs::path& path)
 TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
 {
     ASSERT_TRUE(fs::exists(ARTGEN_PATH)) << ARTGEN_PATH << " is not built (cmake --build build --target artgen)";
-    char pattern[] = "/tmp/artgen-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path out = pattern;
+    const ScratchFolder scratch("artgen-test");
+    ASSERT_TRUE(scratch.ok());
+    const fs::path& out = scratch.path;
     const std::string command = std::string("timeout 60 '") + ARTGEN_PATH + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
