@@ -118,7 +118,7 @@ end=$(( SECONDS + 20 ))
 until screenshot large && convert "$WORK/large.png" -crop 640x480+192+144 +repage "$WORK/middle.png" &&
       is_title middle; do
   [ $SECONDS -lt $end ] || fail "no 640 x 480 mode: no title in the middle of the display"
-  wait_game 0; [ "$STATUS" = running ] || fail "no 640 x 480 mode: the game ended (status $STATUS)"
+  still_running "with no 640 x 480 mode"
   sleep 0.2
 done
 expect_colour large 1024x100+0+0 0 0 0 99 "no 640 x 480 mode: black above the game"

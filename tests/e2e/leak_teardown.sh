@@ -21,13 +21,7 @@ start_game "$SOURCE_DIR"
 wait_window 30 "$(basename "$SNOWRACE")"   # the window is named after the program
 sleep 1
 press_key Return
-opened=
-for _ in $(seq 40); do
-  sleep 0.25
-  screenshot opened
-  if [ "$(count_colour opened 200x200+220+140 100 100 120)" -le 20000 ]; then opened=yes; break; fi
-done
-[ -n "$opened" ] || fail "the doors never opened"
+wait_screen opened is_field 10
 sleep 1
 hold_key Left 0.5
 press_key x

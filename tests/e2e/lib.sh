@@ -221,13 +221,18 @@ is_field() {
     [ "$(count_colour "$1" 20x200+110+140 100 100 120)" -le 2000 ]
 }
 
+# Fails unless the game is still running; $1 says when.
+still_running() {
+  wait_game 0; [ "$STATUS" = running ] || fail "the game ended (status $STATUS) $1"
+}
+
 # Takes screenshots as $1 until the test $2 holds, for at most $3 seconds.
 wait_screen() {
   local end=$(( SECONDS + $3 ))
   while [ $SECONDS -lt $end ]; do
     screenshot "$1"
     "$2" "$1" && return 0
-    wait_game 0; [ "$STATUS" = running ] || fail "the game ended (status $STATUS) waiting for $2"
+    still_running "waiting for $2"
     sleep 0.2
   done
   fail "no $2 screen after $3 s"

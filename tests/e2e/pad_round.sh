@@ -62,10 +62,6 @@ locate_player1() {
   echo "player 1 on $1: $n pixels about $P1X,$P1Y"
 }
 
-still_running() {
-  wait_game 0; [ "$STATUS" = running ] || fail "the game ended (status $STATUS) $1"
-}
-
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
