@@ -2,8 +2,7 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
-
+#include "common/random.h"
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/sprites.h"
@@ -43,7 +42,7 @@ static void clear_block_list()
 
 void set_up_typical_frame(unsigned seed, int moving)
 {
-    srand(seed);
+    seed_random(seed);
     clear_block_list();
     bench_game().begin_round();
     // Columns 0, 2, 12 and 14 lie clear of both start pockets.

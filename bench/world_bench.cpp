@@ -4,10 +4,9 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "alloc_count.h"
 #include "bench_game.h"
+#include "common/random.h"
 #include "players/player.h"
 #include "presentation/frame.h"
 #include "shell/counters.h"
@@ -65,7 +64,7 @@ void collapse_row(long tick)
 
 void new_round(unsigned seed)
 {
-    srand(seed);
+    seed_random(seed);
     start_round();
     game_field->camera = camera_for(players[0]->pos.y, players[1]->pos.y);
     tick_counter = 0;
@@ -150,7 +149,7 @@ BENCHMARK(BM_SettleFreshLevel);
 
 void BM_Generate(benchmark::State& state)
 {
-    srand(9);
+    seed_random(9);
     for (auto _ : state)
         game_field->generate();
 }

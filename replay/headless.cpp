@@ -2,9 +2,8 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
-
 #include "common/grid.h"
+#include "common/random.h"
 #include "shell/assets.h"
 #include "shell/counters.h"
 #include "shell/screens.h"
@@ -14,7 +13,7 @@ static BITMAP* saved_screen = nullptr;
 
 HeadlessGame::HeadlessGame(unsigned seed)
 {
-    srand(seed);
+    seed_random(seed);
     saved_screen = screen;
     screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     clear_bitmap(screen);

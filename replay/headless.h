@@ -25,7 +25,7 @@ struct TickInput {
 
 class HeadlessGame {
 public:
-    // srand(seed), a memory bitmap as the screen, then the game's own
+    // seed_random(seed), a memory bitmap as the screen, then the game's own
     // load_assets. ok() tells whether that worked.
     explicit HeadlessGame(unsigned seed);
     virtual ~HeadlessGame();

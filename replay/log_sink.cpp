@@ -10,7 +10,7 @@
 static std::string log_line(long tick, int round)
 {
     char line[64];
-    std::snprintf(line, sizeof line, "%ld %d %016" PRIx64 " %lu", tick, round, world_hash(), random_draws);
+    std::snprintf(line, sizeof line, "%ld %d %016" PRIx64 " %" PRIu64, tick, round, world_hash(), random_draws);
     return line;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/grid.h"
+#include "common/random.h"
 #include "shell/assets.h"
 #include "shell/data_folder.h"
 #include "shell/screens.h"
@@ -32,7 +33,7 @@ int main_program()
     }
     install_keyboard();
     install_timer();
-    srand(static_cast<unsigned>(time(nullptr)));
+    seed_random(static_cast<unsigned>(time(nullptr)));
     install_int_ex(ticker, BPS_TO_TIMER(TICKS_PER_SECOND));
     install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
     set_close_button_callback(on_close_button);

@@ -47,7 +47,7 @@ public:
     Field& operator=(const Field&) = delete;
 
     // Clears the grid and fills it with a new random level. Makes exactly
-    // 990 rand() calls for the cells, then two per quake-item draw.
+    // 990 draw_random() calls for the cells, then two per quake-item draw.
     void generate();
     // Stops the shake and sets every cell to Empty with no item; dirty and
     // camera are kept.

@@ -10,7 +10,7 @@ enum class Side { None, Left, Right };
 
 static CellType type_at(int col, int row) { return game_field->at(col, row).type; }
 
-// With both sides open one rand() % 100 decides; otherwise no draw is made.
+// With both sides open one draw_random() % 100 decides; otherwise no draw is made.
 static Side choose_side(bool left_open, bool right_open)
 {
     if (left_open && right_open)

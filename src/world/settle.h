@@ -9,7 +9,7 @@ constexpr int SETTLE_PERIOD = 8;
 // slides (Stone) may start sideways, each as a new block in block_list, and
 // one that hardens (resting LooseSnow) becomes Snow, marking the field
 // dirty. Scans columns 0 to 14, each from row 1 up, every test seeing the
-// changes made before it. Draws rand() only where a block could go either
+// changes made before it. Draws draw_random() only where a block could go either
 // way. True when a block was started.
 bool settle_field();
 

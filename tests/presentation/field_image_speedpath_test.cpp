@@ -7,9 +7,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
+#include "common/random.h"
 #include "presentation/field_image.h"
 #include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
@@ -134,7 +134,7 @@ void generate_level()
 {
     game_field->generate();
     for (int k = 0; k < 20; ++k) {
-        Cell& cell = game_field->at(rand() % FIELD_COLUMNS, rand() % FIELD_ROWS);
+        Cell& cell = game_field->at(draw_random() % FIELD_COLUMNS, draw_random() % FIELD_ROWS);
         if (k % 2 == 0)
             cell.type = Reserved;
         if (k % 3 == 0)
@@ -161,7 +161,7 @@ TEST_F(SheetImage, GeneratedLevelsMatchTheMaskedDrawing)
 {
     for (unsigned seed : {1u, 2u, 3u, 42u, 2024u, 65535u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        srand(seed);
+        seed_random(seed);
         generate_level();
         EXPECT_EQ(differing_pixels(), 0);
     }
@@ -247,7 +247,7 @@ TEST_F(SyntheticImage, BothPathsMatchTheMaskedDrawing)
         prepare_sprite_cache();
         ASSERT_TRUE(sprite_cache_ready());
         EXPECT_EQ(differing_pixels(), 0);
-        srand(5);
+        seed_random(5);
         generate_level();
         EXPECT_EQ(differing_pixels(), 0);
     }

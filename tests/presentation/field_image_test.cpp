@@ -1,8 +1,8 @@
 #include "presentation/field_image.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "common/random.h"
 #include "presentation/sprites.h"
 #include "support/fixtures.h"
 
@@ -129,7 +129,7 @@ TEST_F(FieldImageTest, GroundReachesColumn435AndEdgeBackdropsAreClipped)
 
 TEST_F(FieldImageTest, DrawingTwiceGivesTheSameImageAndLeavesDirtyAlone)
 {
-    srand(11);
+    seed_random(11);
     game_field->generate();
     for (bool dirty : {true, false}) {
         SCOPED_TRACE(dirty);

@@ -8,7 +8,7 @@
 #include "tests/soak/soak_plan.h"
 
 // A seeded generator of the soak's own (splitmix64), so that the game's
-// rand() sequence stays the game's.
+// random sequence stays the game's.
 class SoakRandom {
 public:
     explicit SoakRandom(uint64_t seed) : state(seed) {}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,11 +15,11 @@ namespace {
 
 class FieldTest : public WorldTest {
 protected:
-    // Generates the level of `seed` and gives the number of rand() calls made.
-    unsigned long generate_with(unsigned seed)
+    // Generates the level of `seed` and gives the number of draw_random() calls made.
+    std::uint64_t generate_with(unsigned seed)
     {
-        srand(seed);
-        const unsigned long before = random_draws;
+        seed_random(seed);
+        const std::uint64_t before = random_draws;
         game_field->generate();
         return random_draws - before;
     }
@@ -36,13 +35,13 @@ protected:
     }
 };
 
-// The raw rand() values a seed yields, as generate() will meet them.
+// The raw draw_random() values a seed yields, as generate() will meet them.
 std::vector<int> replay_draws(unsigned seed, int count)
 {
-    srand(seed);
+    seed_random(seed);
     std::vector<int> draws;
     for (int k = 0; k < count; ++k)
-        draws.push_back(rand());
+        draws.push_back(draw_random());
     return draws;
 }
 
@@ -61,8 +60,8 @@ int first_draw_of(int col, int row)
 
 TEST_F(FieldTest, ConstructorGeneratesThenResetsState)
 {
-    srand(5);
-    const unsigned long before = random_draws;
+    seed_random(5);
+    const std::uint64_t before = random_draws;
     std::unique_ptr<Field> field(new Field());
     EXPECT_GE(random_draws - before, 1000u);
     EXPECT_TRUE(field->dirty);
@@ -128,7 +127,7 @@ TEST_F(FieldTest, DrawSequenceIsCellsThenItemPairs)
 {
     for (unsigned seed : {1u, 4u, 38u, 61u, 2024u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const unsigned long made = generate_with(seed);
+        const std::uint64_t made = generate_with(seed);
 
         const std::vector<int> draws = replay_draws(seed, CELL_DRAWS + 200);
         std::set<std::pair<int, int>> expected;
@@ -159,12 +158,12 @@ TEST_F(FieldTest, SameSeedSameLevel)
     EXPECT_EQ(item_cells(), items);
 }
 
-// Levels worked out by hand from the rules and glibc's rand().
+// Levels worked out by hand from the rules and glibc's rand() sequence.
 TEST_F(FieldTest, PinnedLevels)
 {
     struct Pinned {
         unsigned seed;
-        unsigned long draws;
+        std::uint64_t draws;
         std::vector<std::pair<int, std::string>> rows;
         std::set<std::pair<int, int>> items;
     };

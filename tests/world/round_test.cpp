@@ -1,7 +1,6 @@
 #include "world/round.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,17 +145,17 @@ TEST_F(RoundTest, ShakeLasts75TicksWith15OffsetsFromTheRandomSequence)
     floor_row_3();
     stand(p1(), 4);
     stand(p2(), 10);
-    srand(5);
+    seed_random(5);
     std::vector<float> expected;
     for (int k = 0; k < 15; ++k)
-        expected.push_back(static_cast<float>(rand() % 60 - 30));
-    srand(5);
+        expected.push_back(static_cast<float>(draw_random() % 60 - 30));
+    seed_random(5);
     game_field->trigger_quake();
     std::vector<float> offsets;
     std::vector<int> draw_ticks;
     int ticks = 0;
     while (game_field->shake_timer > 0 && ticks < 200) {
-        const unsigned long draws = random_draws;
+        const std::uint64_t draws = random_draws;
         update_world();
         ++ticks;
         if (random_draws != draws) {
@@ -268,7 +267,7 @@ TEST_F(RoundTest, StartRoundCarvesPocketsAndCarriesBlocksVelocitiesAndWinsOver)
     round_over = true;
     settle_counter = 5;
     tick_counter = 4;
-    srand(104);   // a level with quake items in cells (10, 4) and (10, 6)
+    seed_random(104);   // a level with quake items in cells (10, 4) and (10, 6)
     start_round();
 
     ASSERT_EQ(block_list.size(), 1u);

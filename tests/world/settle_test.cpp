@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "common/random.h"
@@ -12,10 +11,10 @@ namespace {
 
 class SettleTest : public WorldTest {
 protected:
-    // One pass; remembers its result and the rand() calls it made.
+    // One pass; remembers its result and the draw_random() calls it made.
     bool pass()
     {
-        const unsigned long before = random_draws;
+        const std::uint64_t before = random_draws;
         result = settle_field();
         draws = random_draws - before;
         return result;
@@ -52,16 +51,16 @@ protected:
     }
 
     bool result = false;
-    unsigned long draws = 0;
+    std::uint64_t draws = 0;
     SoundLog sounds;
 };
 
-// A seed whose first rand() % 100 falls on the wanted side of 50.
+// A seed whose first draw_random() % 100 falls on the wanted side of 50.
 unsigned seed_drawing(bool below_50)
 {
     for (unsigned seed = 1; seed < 1000; ++seed) {
-        srand(seed);
-        if ((rand() % 100 < 50) == below_50)
+        seed_random(seed);
+        if ((draw_random() % 100 < 50) == below_50)
             return seed;
     }
     ADD_FAILURE() << "no seed found";
@@ -156,7 +155,7 @@ TEST_F(SettleTest, UnpressedStoneSlidesWhereSideCellHasNothingBelow)
     EXPECT_EQ(sounds.names(), std::vector<std::string>{"roll"});
 }
 
-// With both sides open one rand() % 100 decides, below 50 to the right;
+// With both sides open one draw_random() % 100 decides, below 50 to the right;
 // with one side open no number is drawn.
 TEST_F(SettleTest, DirectionRule)
 {
@@ -186,7 +185,7 @@ TEST_F(SettleTest, DirectionRule)
         reset();
         paint(4, 0, {c.upper, c.lower});
         at(5, 2).type = cell_type_of(c.above);
-        srand(c.draw < 0 ? 1 : seed_drawing(c.draw == 1));
+        seed_random(c.draw < 0 ? 1 : seed_drawing(c.draw == 1));
         pass();
         EXPECT_EQ(blocks(), c.blocks);
         EXPECT_EQ(draws, c.draw < 0 ? 0u : 1u);
