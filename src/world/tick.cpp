@@ -128,14 +128,18 @@ static void block_pass()
     }
 }
 
-// Paced by elapsed timer ticks, not by world ticks.
+// Paced by elapsed timer ticks, not by world ticks. The counter is read
+// once, and the pass takes off what it read: a timer tick that lands during
+// the pass counts towards the next one. After a stall the first check still
+// takes the whole count.
 static void settle_step()
 {
-    if (settle_counter < SETTLE_PERIOD)
+    const int elapsed = settle_counter;
+    if (elapsed < SETTLE_PERIOD)
         return;
     if (settle_field())
         draw_field_bitmap();   // the cells just emptied and reserved show this tick
-    settle_counter = 0;
+    settle_counter -= elapsed;
 }
 
 void update_world()

@@ -8,8 +8,9 @@
 // the wins and set round_over, the shake countdown, the jump sound); a motion
 // step of every moving block, a rested one leaving block_list and a moving
 // one knocking down every player it overlaps; and, once settle_counter has
-// reached SETTLE_PERIOD, the settling pass, which zeroes settle_counter and
-// redraws field_bitmap when it started a block.
+// reached SETTLE_PERIOD, the settling pass, which takes the value it read
+// off settle_counter (timer ticks that land during the pass stay counted)
+// and redraws field_bitmap when it started a block.
 void update_world();
 
 #endif

@@ -8,6 +8,7 @@
 #include "players/physics.h"
 #include "presentation/field_image.h"
 #include "shell/counters.h"
+#include "shell/timing.h"
 #include "support/fixtures.h"
 #include "world/tick.h"
 
@@ -228,22 +229,62 @@ TEST_F(RoundTest, EscFinishesItsTick)
     EXPECT_EQ(settle_counter, 0);
 }
 
-TEST_F(RoundTest, SettlingRunsOnceThe8thTimerTickHasPassedAndRestartsTheCount)
+// The library's timer firing while the settling pass redraws the grid
+// image: the first fill of field_bitmap runs the real ticker `ticks` times.
+class TimerDuringRedraw {
+public:
+    explicit TimerDuringRedraw(int ticks) : saved(field_bitmap->vtable), table(*field_bitmap->vtable)
+    {
+        pending = ticks;
+        original_fill = table.rectfill;
+        table.rectfill = fill_with_ticks;
+        field_bitmap->vtable = &table;
+    }
+    ~TimerDuringRedraw() { field_bitmap->vtable = saved; }
+    TimerDuringRedraw(const TimerDuringRedraw&) = delete;
+    TimerDuringRedraw& operator=(const TimerDuringRedraw&) = delete;
+
+private:
+    static void fill_with_ticks(BITMAP* bmp, int x1, int y1, int x2, int y2, int colour)
+    {
+        for (; pending > 0; --pending)
+            ticker();
+        original_fill(bmp, x1, y1, x2, y2, colour);
+    }
+
+    static int pending;
+    static void (*original_fill)(BITMAP*, int, int, int, int, int);
+    GFX_VTABLE* saved;
+    GFX_VTABLE table;
+};
+int TimerDuringRedraw::pending = 0;
+void (*TimerDuringRedraw::original_fill)(BITMAP*, int, int, int, int, int) = nullptr;
+
+// A pass takes off the count it read, so timer ticks that land during it
+// count towards the next; after a stall the first tick takes the whole count.
+TEST_F(RoundTest, SettlingRunsOnceThe8thTimerTickHasPassedAndKeepsTicksThatLandDuringIt)
 {
     struct Case {
         int counter;
+        int ticks_during_pass;
         bool pass;
+        int counter_after;
     };
-    const Case cases[] = {{7, false}, {8, true}, {20, true}};
+    const Case cases[] = {{7, 0, false, 7}, {8, 0, true, 0}, {20, 0, true, 0}, {8, 1, true, 1}, {20, 3, true, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.counter);
+        SCOPED_TRACE(testing::Message() << c.counter << " + " << c.ticks_during_pass);
         clear_blocks();
         game_field->clear_cells();
         at(12, 10).type = LooseSnow;   // falls as soon as a pass looks at it
         clear_bitmap(field_bitmap);
         settle_counter = c.counter;
-        update_world();
-        EXPECT_EQ(settle_counter, c.pass ? 0 : c.counter);
+        const int ticks_before = tick_counter;
+        {
+            TimerDuringRedraw timer(c.ticks_during_pass);
+            update_world();
+        }
+        EXPECT_EQ(settle_counter, c.counter_after);
+        EXPECT_EQ(tick_counter, ticks_before + c.ticks_during_pass) << "the ticks did land in the pass";
         EXPECT_EQ(block_list.size(), c.pass ? 1u : 0u);
         EXPECT_EQ(at(12, 9).type, c.pass ? Reserved : Empty);
         // A pass that started a block redraws the grid image at once.
