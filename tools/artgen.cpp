@@ -9,11 +9,23 @@
 // snowrace.png for the desktop's menu and <output-dir>/desktop/snowrace.xpm
 // for the game's own window. The output is the same, byte for byte, on every
 // run.
+//
+// Every source is read and every file made in memory before the first one is
+// written, so a bad source changes nothing; each file is then written under a
+// temporary name beside it and renamed over the old one, so none is ever left
+// half written.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -67,13 +79,6 @@ std::vector<std::string> read_lines(const fs::path& path)
     return lines;
 }
 
-void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
-        fail(path.string(), "cannot be written");
-}
 
 void put16(std::vector<uint8_t>& b, uint32_t v)
 {
@@ -85,6 +90,166 @@ void put32(std::vector<uint8_t>& b, uint32_t v)
 {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
+}
+
+// ---------------------------------------------------------------- numbers
+
+// The values a field allows: from min to max, min itself refused when
+// above_min is set.
+struct Range {
+    double min, max;
+    bool above_min;
+};
+
+std::string describe(double v)
+{
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
+std::string describe(const Range& r)
+{
+    return (r.above_min ? "above " : "from ") + describe(r.min) + (r.above_min ? ", up to " : " to ") + describe(r.max);
+}
+
+[[noreturn]] void out_of_range(const std::string& where, const std::string& field, const std::string& text,
+                               const std::string& range)
+{
+    fail(where, field + " " + text + " is out of range (" + range + ")");
+}
+
+// A whole number: decimal digits only, nothing before or after them, from
+// min to max. Checked digit by digit, so that no value wraps.
+uint64_t whole_number(const std::string& where, const std::string& field, const std::string& text, uint64_t min,
+                      uint64_t max)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        fail(where, field + " '" + text + "' is not a whole number");
+    const std::string range = "from " + std::to_string(min) + " to " + std::to_string(max);
+    uint64_t v = 0;
+    for (char c : text) {
+        const uint64_t digit = uint64_t(c - '0');
+        if (v > max / 10 || digit > max - v * 10)
+            out_of_range(where, field, text, range);
+        v = v * 10 + digit;
+    }
+    if (v < min)
+        out_of_range(where, field, text, range);
+    return v;
+}
+
+// A decimal number: an optional '-', digits with at most one '.' among them,
+// nothing else, within range.
+double decimal(const std::string& where, const std::string& field, const std::string& text, const Range& range)
+{
+    const std::size_t digits_from = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::string digits = text.substr(digits_from);
+    const auto dot = digits.find('.');
+    const bool well_formed = digits.find_first_not_of("0123456789.") == std::string::npos
+        && digits.find_first_of("0123456789") != std::string::npos
+        && (dot == std::string::npos || digits.find('.', dot + 1) == std::string::npos);
+    if (!well_formed)
+        fail(where, field + " '" + text + "' is not a decimal number");
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!(v >= range.min && v <= range.max) || (range.above_min && v == range.min))
+        out_of_range(where, field, text, describe(range));
+    return v;
+}
+
+// ------------------------------------------------------------------ output
+
+// A file artgen makes, whole, before anything is written.
+struct Output {
+    fs::path path;
+    std::vector<uint8_t> bytes;
+};
+
+std::string error_text(int error)
+{
+    return std::strerror(error);
+}
+
+// The mode a new file gets: the old file's, or what the process's umask
+// leaves of rw-rw-rw-, as a plain open would.
+mode_t mode_for(const fs::path& path)
+{
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes `bytes` under a new temporary name in `target`'s folder (which must
+// exist) and returns that name; removes what it made and fails on any error.
+fs::path write_temporary(const fs::path& target, const std::vector<uint8_t>& bytes)
+{
+    std::string name = (target.parent_path() / ("." + target.filename().string() + ".artgen-XXXXXX")).string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        fail(target.string(), "cannot be written: " + error_text(errno));
+    int error = fchmod(fd, mode_for(target)) == 0 ? 0 : errno;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        unlink(name.c_str());
+        fail(target.string(), "cannot be written: " + error_text(error));
+    }
+    return name;
+}
+
+std::string names(const std::vector<Output>& outputs, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t k = from; k < to; ++k)
+        text += (k > from ? ", " : "") + outputs[k].path.string();
+    return text.empty() ? "none" : text;
+}
+
+// Writes every output in two rounds: each to a temporary file beside it, then,
+// once all are written, each renamed over its old file. A failure in the
+// first round removes the temporary files and leaves every old file as it
+// was; one in the second (which only a change to the folders made meanwhile
+// can cause) says which files are new and which old.
+void write_outputs(const std::vector<Output>& outputs)
+{
+    std::vector<fs::path> temporaries;
+    try {
+        for (const Output& o : outputs) {
+            std::error_code error;
+            fs::create_directories(o.path.parent_path(), error);
+            if (error)
+                fail(o.path.parent_path().string(), "cannot be made: " + error.message());
+            const fs::file_status status = fs::symlink_status(o.path, error);
+            if (fs::exists(status) && !fs::is_regular_file(status))
+                fail(o.path.string(), "is not a plain file, so artgen does not replace it");
+            temporaries.push_back(write_temporary(o.path, o.bytes));
+        }
+    } catch (const std::exception& e) {
+        for (const fs::path& t : temporaries)
+            unlink(t.c_str());
+        fail(e.what(), "no file was changed");
+    }
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        if (std::rename(temporaries[k].c_str(), outputs[k].path.c_str()) != 0) {
+            const int error = errno;
+            for (std::size_t left = k; left < outputs.size(); ++left)
+                unlink(temporaries[left].c_str());
+            fail(outputs[k].path.string(), "cannot be replaced: " + error_text(error) + "; already new: "
+                                               + names(outputs, 0, k) + "; left as they were: "
+                                               + names(outputs, k, outputs.size()));
+        }
 }
 
 // ---------------------------------------------------------------- pictures
@@ -108,6 +273,18 @@ constexpr Strip STRIPS[] = {
     {"backdrop", 1, 61, 39, 1},
     {"item", 1, 103, 29, 14},
 };
+
+// Every picture of every strip lies on the sheet, so no index the sources
+// may give writes outside it.
+constexpr bool strips_fit()
+{
+    for (const Strip& s : STRIPS)
+        if (s.left < 0 || s.top < 0 || s.count < 1 || s.left + PITCH * (s.count - 1) + s.size > SHEET_W
+            || s.top + s.size > SHEET_H)
+            return false;
+    return true;
+}
+static_assert(strips_fit(), "a strip runs off the sheet");
 
 // A colour that the game's 16-bit (5-6-5) screen would turn into the mask
 // colour, and so show as a hole.
@@ -171,9 +348,7 @@ void read_art_file(const fs::path& path, std::vector<Rgb>& sheet, std::map<std::
                 strip = &s;
         if (!strip)
             fail(where(i), "expected '<tile|actor|backdrop|item> <index> [name]'");
-        const int index = std::atoi(w[1].c_str());
-        if (w[1].find_first_not_of("0123456789") != std::string::npos || index >= strip->count)
-            fail(where(i), "no " + w[0] + " entry '" + w[1] + "'");
+        const int index = int(whole_number(where(i), w[0] + " index", w[1], 0, uint64_t(strip->count - 1)));
         std::vector<bool>& done = placed[strip->name];
         done.resize(strip->count);
         if (done[index])
@@ -232,7 +407,8 @@ std::vector<uint8_t> encode_bmp(const std::vector<Rgb>& pixels, int w, int h)
     return b;
 }
 
-std::vector<Rgb> make_sheet(const fs::path& src, const fs::path& out)
+// The sheet drawn from every art file in <src>/art.
+std::vector<Rgb> make_sheet(const fs::path& src)
 {
     std::vector<Rgb> sheet(std::size_t(SHEET_W) * SHEET_H, MASK);
     std::map<std::string, std::vector<bool>> placed;
@@ -250,7 +426,6 @@ std::vector<Rgb> make_sheet(const fs::path& src, const fs::path& out)
             if (!done[k])
                 fail((src / "art").string(), std::string("no picture for ") + s.name + " " + std::to_string(k));
     }
-    write_file(out, encode_bmp(sheet, SHEET_W, SHEET_H));
     return sheet;
 }
 
@@ -436,17 +611,16 @@ std::string encode_xpm(const std::vector<Rgb>& pixels, int size)
     return x.str();
 }
 
-void make_icons(const std::vector<Rgb>& sheet, const fs::path& out_dir)
+void make_icons(const std::vector<Rgb>& sheet, const fs::path& out_dir, std::vector<Output>& outputs)
 {
     const std::vector<Rgb> icon = make_icon(sheet);
     for (int size : ICON_SIZES) {
         const std::string n = std::to_string(size);
         const fs::path folder = out_dir / "icons" / "hicolor" / (n + "x" + n) / "apps";
-        fs::create_directories(folder);
-        write_file(folder / "snowrace.png", encode_png(scale_icon(icon, size), size));
+        outputs.push_back({folder / "snowrace.png", encode_png(scale_icon(icon, size), size)});
     }
     const std::string xpm = encode_xpm(scale_icon(icon, ICON_WINDOW_SIZE), ICON_WINDOW_SIZE);
-    write_file(out_dir / "snowrace.xpm", std::vector<uint8_t>(xpm.begin(), xpm.end()));
+    outputs.push_back({out_dir / "snowrace.xpm", std::vector<uint8_t>(xpm.begin(), xpm.end())});
 }
 
 // ------------------------------------------------------------------ sounds
@@ -497,28 +671,77 @@ struct Layer {
 
 struct Sound {
     std::string name;
+    std::string where;             // the file and line of its "sound" line
     double length = 0;
     double peak_db = -3;
     std::vector<Layer> layers;
 };
 
-double number(const std::string& where, const std::string& key, const std::string& text)
-{
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !std::isfinite(v))
-        fail(where, key + "=" + text + " is not a number");
-    return v;
-}
+constexpr double MAX_SECONDS = 10;
+constexpr Range SECONDS = {0, MAX_SECONDS, false};
+constexpr Range HZ = {0, RATE / 2.0, false};   // up to the highest pitch the file holds
 
-Glide glide(const std::string& where, const std::string& key, const std::string& text)
+// The numeric keys of a layer line: where each goes and what it allows. A
+// glide's two ends each keep to the range.
+struct LayerKey {
+    const char* key;
+    double Layer::*number;         // or
+    Glide Layer::*glide;
+    Range range;
+};
+const LayerKey LAYER_KEYS[] = {
+    {"at", &Layer::at, nullptr, SECONDS},
+    {"for", &Layer::length, nullptr, {0, MAX_SECONDS, true}},
+    {"hz", nullptr, &Layer::hz, HZ},
+    {"attack", &Layer::attack, nullptr, SECONDS},
+    {"decay", &Layer::decay, nullptr, SECONDS},
+    {"release", &Layer::release, nullptr, SECONDS},
+    {"gain", &Layer::gain, nullptr, {0, 100, false}},
+    {"lowpass", nullptr, &Layer::lowpass, HZ},
+    {"highpass", nullptr, &Layer::highpass, HZ},
+    {"density", &Layer::density, nullptr, {0, double(RATE), false}},   // at most a grain a sample
+    {"grain", &Layer::grain, nullptr, {0, 1, false}},
+};
+
+Glide glide(const std::string& where, const std::string& key, const std::string& text, const Range& range)
 {
     const auto dots = text.find("..");
     if (dots == std::string::npos) {
-        const double v = number(where, key, text);
+        const double v = decimal(where, key, text, range);
         return {v, v};
     }
-    return {number(where, key, text.substr(0, dots)), number(where, key, text.substr(dots + 2))};
+    return {decimal(where, key, text.substr(0, dots), range), decimal(where, key, text.substr(dots + 2), range)};
+}
+
+void read_layer_setting(const std::string& where, const std::string& setting, Layer& l)
+{
+    const auto eq = setting.find('=');
+    if (eq == std::string::npos)
+        fail(where, "expected key=value, not '" + setting + "'");
+    const std::string key = setting.substr(0, eq), value = setting.substr(eq + 1);
+    for (const LayerKey& k : LAYER_KEYS)
+        if (key == k.key) {
+            if (k.number)
+                l.*k.number = decimal(where, key, value, k.range);
+            else
+                l.*k.glide = glide(where, key, value, k.range);
+            return;
+        }
+    if (key == "wave") {
+        if (value != "sine" && value != "triangle" && value != "square" && value != "saw" && value != "noise"
+            && value != "crackle")
+            fail(where, "unknown wave '" + value + "'");
+        l.wave = value;
+    } else if (key == "seed") {
+        l.seed = whole_number(where, key, value, 0, UINT64_MAX);
+    } else if (key == "wobble") {
+        const auto colon = value.find(':');
+        if (colon == std::string::npos)
+            fail(where, "wobble is '<hz>:<depth>'");
+        l.wobble_hz = decimal(where, "wobble hz", value.substr(0, colon), HZ);
+        l.wobble_depth = decimal(where, "wobble depth", value.substr(colon + 1), {0, 1, false});
+    } else
+        fail(where, "unknown key '" + key + "'");
 }
 
 // sounds.txt: "sound <name> <seconds> [peak=<dB>]" lines, each followed by
@@ -538,17 +761,17 @@ std::vector<Sound> read_recipes(const fs::path& path)
                 fail(where, "expected 'sound <name> <seconds> [peak=<dB>]'");
             Sound s;
             s.name = w[1];
+            s.where = where;
             if (s.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
                 fail(where, "sound name '" + s.name + "' is not lower-case letters, digits and '_'");
-            s.length = number(where, "length", w[2]);
-            if (s.length <= 0 || s.length > 10)
-                fail(where, "length must be between 0 and 10 seconds");
+            for (const Sound& other : sounds)
+                if (other.name == s.name)
+                    fail(where, "sound '" + s.name + "' is already made at " + other.where);
+            s.length = decimal(where, "length", w[2], {0, MAX_SECONDS, true});
             for (std::size_t k = 3; k < w.size(); ++k) {
                 if (w[k].rfind("peak=", 0) != 0)
                     fail(where, "unknown setting '" + w[k] + "'");
-                s.peak_db = number(where, "peak", w[k].substr(5));
-                if (s.peak_db > -0.1)
-                    fail(where, "peak must stay below full scale");
+                s.peak_db = decimal(where, "peak", w[k].substr(5), {-60, -0.1, false});   // dBFS, below full scale
             }
             sounds.push_back(s);
             continue;
@@ -559,40 +782,11 @@ std::vector<Sound> read_recipes(const fs::path& path)
             fail(where, "layer before any sound");
         Layer l;
         l.seed = sounds.back().layers.size() + 1;
-        for (std::size_t k = 1; k < w.size(); ++k) {
-            const auto eq = w[k].find('=');
-            if (eq == std::string::npos)
-                fail(where, "expected key=value, not '" + w[k] + "'");
-            const std::string key = w[k].substr(0, eq), value = w[k].substr(eq + 1);
-            if (key == "wave") {
-                if (value != "sine" && value != "triangle" && value != "square" && value != "saw"
-                    && value != "noise" && value != "crackle")
-                    fail(where, "unknown wave '" + value + "'");
-                l.wave = value;
-            } else if (key == "at") l.at = number(where, key, value);
-            else if (key == "for") l.length = number(where, key, value);
-            else if (key == "hz") l.hz = glide(where, key, value);
-            else if (key == "attack") l.attack = number(where, key, value);
-            else if (key == "decay") l.decay = number(where, key, value);
-            else if (key == "release") l.release = number(where, key, value);
-            else if (key == "gain") l.gain = number(where, key, value);
-            else if (key == "lowpass") l.lowpass = glide(where, key, value);
-            else if (key == "highpass") l.highpass = glide(where, key, value);
-            else if (key == "density") l.density = number(where, key, value);
-            else if (key == "grain") l.grain = number(where, key, value);
-            else if (key == "seed") l.seed = uint64_t(number(where, key, value));
-            else if (key == "wobble") {
-                const auto colon = value.find(':');
-                if (colon == std::string::npos)
-                    fail(where, "wobble is '<hz>:<depth>'");
-                l.wobble_hz = number(where, key, value.substr(0, colon));
-                l.wobble_depth = number(where, key, value.substr(colon + 1));
-            } else
-                fail(where, "unknown key '" + key + "'");
-        }
+        for (std::size_t k = 1; k < w.size(); ++k)
+            read_layer_setting(where, w[k], l);
         if (l.length <= 0)
             fail(where, "layer needs for=<seconds>");
-        if (l.at < 0 || l.at + l.length > sounds.back().length + 1e-9)
+        if (l.at + l.length > sounds.back().length + 1e-9)
             fail(where, "layer runs outside its sound");
         sounds.back().layers.push_back(l);
     }
@@ -679,7 +873,7 @@ std::vector<uint8_t> encode_wav(const std::vector<int16_t>& samples)
     return b;
 }
 
-void make_sound(const Sound& s, const fs::path& out)
+std::vector<uint8_t> make_sound(const Sound& s)
 {
     std::vector<double> mix(std::size_t(std::lround(s.length * RATE)), 0.0);
     for (const Layer& l : s.layers)
@@ -688,25 +882,28 @@ void make_sound(const Sound& s, const fs::path& out)
     for (double v : mix)
         peak = std::max(peak, std::fabs(v));
     if (peak <= 0)
-        fail(s.name, "is silent");
+        fail(s.where, "sound " + s.name + " is silent");
     const double scale = std::pow(10.0, s.peak_db / 20.0) * 32767.0 / peak;
     std::vector<int16_t> samples;
     samples.reserve(mix.size());
     for (double v : mix)
         samples.push_back(int16_t(std::lround(v * scale)));
-    write_file(out, encode_wav(samples));
+    return encode_wav(samples);
 }
 
-void make_sounds(const fs::path& src, const fs::path& out_dir)
+// Every sound of <src>/sfx/sounds.txt, as <out_dir>/<name>.wav. All recipes
+// are read before the first sound is made.
+void make_sounds(const fs::path& src, const fs::path& out_dir, std::vector<Output>& outputs)
 {
-    const std::vector<Sound> sounds = read_recipes(src / "sfx" / "sounds.txt");
+    const fs::path recipes = src / "sfx" / "sounds.txt";
+    const std::vector<Sound> sounds = read_recipes(recipes);
     if (sounds.empty())
-        fail((src / "sfx" / "sounds.txt").string(), "defines no sound");
-    for (const Sound& s : sounds) {
+        fail(recipes.string(), "defines no sound");
+    for (const Sound& s : sounds)
         if (s.layers.empty())
-            fail(s.name, "has no layer");
-        make_sound(s, out_dir / (s.name + ".wav"));
-    }
+            fail(s.where, "sound " + s.name + " has no layer");
+    for (const Sound& s : sounds)
+        outputs.push_back({out_dir / (s.name + ".wav"), make_sound(s)});
 }
 
 }   // namespace
@@ -722,10 +919,12 @@ int main(int argc, char** argv)
     const fs::path out = argv[1];
     const fs::path src = argc > 2 ? fs::path(argv[2]) : fs::path(ARTGEN_SOURCE_DIR);
     try {
-        fs::create_directories(out / "gfx");
-        fs::create_directories(out / "sfx");
-        make_icons(make_sheet(src, out / "gfx" / "gfx.bmp"), out / "desktop");
-        make_sounds(src, out / "sfx");
+        std::vector<Output> outputs;
+        const std::vector<Rgb> sheet = make_sheet(src);
+        outputs.push_back({out / "gfx" / "gfx.bmp", encode_bmp(sheet, SHEET_W, SHEET_H)});
+        make_icons(sheet, out / "desktop", outputs);
+        make_sounds(src, out / "sfx", outputs);
+        write_outputs(outputs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
         return 1;

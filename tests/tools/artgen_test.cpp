@@ -5,11 +5,15 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,60 @@ std::vector<char> file_bytes(const fs::path& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every file artgen writes, relative to its output folder.
+std::vector<std::string> output_files()
+{
+    std::vector<std::string> files = {"gfx/gfx.bmp", "desktop/snowrace.xpm"};
+    for (const SoundFile& sound : SOUND_FILES)
+        files.push_back(sound.path);
+    for (int size : ICON_SIZES)
+        files.push_back(icon_path(size));
+    return files;
+}
+
+// artgen's exit status (-1 when it did not exit) and what it wrote to stderr.
+struct ArtgenRun {
+    int status;
+    std::string errors;
+};
+
+ArtgenRun run_artgen(const fs::path& out, const fs::path& src, const fs::path& errors)
+{
+    const std::string command = "timeout 60 '" + std::string(ARTGEN_PATH) + "' '" + out.string() + "' '"
+        + src.string() + "' 2> '" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    const std::vector<char> text = file_bytes(errors);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(text.begin(), text.end())};
+}
+
+// Every plain file under `folder` and its bytes: what a run left behind.
+std::map<std::string, std::vector<char>> files_under(const fs::path& folder)
+{
+    std::map<std::string, std::vector<char>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files[fs::relative(entry.path(), folder).string()] = file_bytes(entry.path());
+    return files;
+}
+
+// An output folder holding an old copy of every file artgen writes.
+void write_old_outputs(const fs::path& out)
+{
+    for (const std::string& f : output_files()) {
+        fs::create_directories((out / f).parent_path());
+        std::ofstream(out / f, std::ios::binary) << "old " << f;
+    }
+}
+
+// The sources as the checkout holds them, copied to <folder>/art and /sfx.
+void copy_sources(const fs::path& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* part : {"art", "sfx"})
+        fs::copy(fs::path(ROOT) / "tools" / part, folder / part, fs::copy_options::recursive);
+}
+
 }   // namespace
 
 TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
@@ -51,17 +109,132 @@ TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
     const std::string command = std::string("timeout 60 '") + ARTGEN_PATH + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::vector<std::string> files = {"gfx/gfx.bmp", "desktop/snowrace.xpm"};
-    for (const SoundFile& sound : SOUND_FILES)
-        files.push_back(sound.path);
-    for (int size : ICON_SIZES)
-        files.push_back(icon_path(size));
-    for (const std::string& f : files) {
+    for (const std::string& f : output_files()) {
         const std::vector<char> made = file_bytes(out / f);
         EXPECT_FALSE(made.empty()) << f;
         EXPECT_TRUE(made == file_bytes(fs::path(ROOT) / f)) << f << " differs from what artgen makes: run artgen . and commit";
     }
     fs::remove_all(out);
+}
+
+// A run over older files replaces each whole, keeps its mode, and leaves no
+// temporary file beside it.
+TEST(Artgen, ReplacesOldFilesAndLeavesNothingElse)
+{
+    const ScratchFolder scratch("artgen-replace");
+    ASSERT_TRUE(scratch.ok());
+    const fs::path out = scratch.path / "out";
+    write_old_outputs(out);
+    fs::permissions(out / "gfx/gfx.bmp", fs::perms(0640));
+    const ArtgenRun run = run_artgen(out, fs::path(ROOT) / "tools", scratch.path / "errors");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::map<std::string, std::vector<char>> expected;
+    for (const std::string& f : output_files())
+        expected[f] = file_bytes(fs::path(ROOT) / f);
+    EXPECT_TRUE(files_under(out) == expected) << "the output folder holds other files or other bytes";
+    EXPECT_EQ(fs::status(out / "gfx/gfx.bmp").permissions(), fs::perms(0640));
+}
+
+// A bad number anywhere in the sources is refused with its file and line,
+// before any file is written: the output folder keeps every old file.
+TEST(Artgen, RefusesABadSourceAndChangesNoFile)
+{
+    struct Case {
+        const char* file;
+        const char* line_starts;   // the first line that starts so is replaced
+        const char* replacement;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"art/tiles.txt", "tile 1 ", "tile 14  snow", "tile index 14 is out of range"},
+        {"art/tiles.txt", "tile 1 ", "tile 4294967295  snow", "tile index 4294967295 is out of range"},
+        {"art/actors.txt", "actor 0 ", "actor 18446744073709551616", "actor index 18446744073709551616 is out of range"},
+        {"art/items.txt", "item 0 ", "item -1  quake", "item index '-1' is not a whole number"},
+        {"art/backdrop.txt", "backdrop 0 ", "backdrop 0x  shaft wall", "backdrop index '0x' is not a whole number"},
+        {"sfx/sounds.txt", "sound jump ", "sound jump 4294967295", "length 4294967295 is out of range"},
+        {"sfx/sounds.txt", "sound jump ", "sound jump 0.24 peak=", "peak '' is not a decimal number"},
+        {"sfx/sounds.txt", "sound jump ", "sound jump 0.24 peak=3", "peak 3 is out of range"},
+        {"sfx/sounds.txt", "layer wave=triangle ", "layer wave=triangle for= hz=240..760", "for '' is not a decimal number"},
+        {"sfx/sounds.txt", "layer wave=triangle ", "layer wave=triangle for=0.2 hz=240..760x", "hz '760x' is not a decimal number"},
+        {"sfx/sounds.txt", "layer wave=triangle ", "layer wave=triangle for=0.2 hz=240..-760", "hz -760 is out of range"},
+        {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer wave=noise at=0.02 for=0.3 seed=-7", "seed '-7' is not a whole number"},
+        {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer wave=noise at=0.02 for=0.3 seed=18446744073709551616",
+         "seed 18446744073709551616 is out of range"},
+        {"sfx/sounds.txt", "layer wave=noise   for=1.50 ", "layer wave=noise for=1.5 wobble=5.5:4", "wobble depth 4 is out of range"},
+        {"sfx/sounds.txt", "sound quake ", "sound jump 1.5", "sound 'jump' is already made at"},
+    };
+    const ScratchFolder scratch("artgen-bad-source");
+    ASSERT_TRUE(scratch.ok());
+    const fs::path src = scratch.path / "src", out = scratch.path / "out";
+    write_old_outputs(out);
+    const std::map<std::string, std::vector<char>> old = files_under(out);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + ": " + k.replacement);
+        copy_sources(src);
+        std::vector<std::string> lines;
+        std::ifstream in(src / k.file);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(k.line_starts, 0) == 0;
+        });
+        ASSERT_NE(found, lines.end()) << "no line starts '" << k.line_starts << "'";
+        *found = k.replacement;
+        std::ofstream edited(src / k.file, std::ios::trunc);
+        for (const std::string& line : lines)
+            edited << line << '\n';
+        edited.close();
+
+        const ArtgenRun run = run_artgen(out, src, scratch.path / "errors");
+        EXPECT_EQ(run.status, 1) << run.errors;
+        const std::string where = (src / k.file).string() + ":" + std::to_string(found - lines.begin() + 1) + ": ";
+        EXPECT_NE(run.errors.find(where + k.message), std::string::npos) << run.errors;
+        EXPECT_TRUE(files_under(out) == old) << "an output file was changed, or a temporary one left";
+    }
+}
+
+// When one output cannot be written, none is replaced, nothing is left
+// beside them, and the message names the one that failed.
+TEST(Artgen, AFileItCannotWriteLeavesEveryOutputAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* blocked;   // in the output folder
+        void (*block)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"the last sound's name is a folder", "sfx/sn_rock.wav",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         }},
+        {"the icons' folder is a file", "desktop/icons",
+         [](const fs::path& p) {
+             fs::remove_all(p);
+             std::ofstream(p) << "a file";
+         }},
+        // /proc takes no new file, whoever runs the test (a read-only folder
+        // would not stop root).
+        {"the sheet's folder takes no file", "gfx",
+         [](const fs::path& p) {
+             fs::remove_all(p);
+             fs::create_directory_symlink("/proc", p);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const ScratchFolder scratch("artgen-blocked");
+        ASSERT_TRUE(scratch.ok());
+        const fs::path out = scratch.path / "out";
+        write_old_outputs(out);
+        k.block(out / k.blocked);
+        const std::map<std::string, std::vector<char>> old = files_under(out);
+        const ArtgenRun run = run_artgen(out, fs::path(ROOT) / "tools", scratch.path / "errors");
+        EXPECT_EQ(run.status, 1) << run.errors;
+        EXPECT_NE(run.errors.find((out / k.blocked).string()), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("no file was changed"), std::string::npos) << run.errors;
+        EXPECT_TRUE(files_under(out) == old) << "an output file was changed, or a temporary one left";
+    }
 }
 #endif
 
