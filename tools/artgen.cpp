@@ -76,9 +76,10 @@ std::vector<std::string> read_lines(const fs::path& path)
             line.pop_back();
         lines.push_back(line);
     }
+    if (in.bad())   // a read that failed part way, not the file's end
+        fail(path.string(), "cannot be read");
     return lines;
 }
-
 
 void put16(std::vector<uint8_t>& b, uint32_t v)
 {
@@ -165,11 +166,6 @@ struct Output {
     std::vector<uint8_t> bytes;
 };
 
-std::string error_text(int error)
-{
-    return std::strerror(error);
-}
-
 // The mode a new file gets: the old file's, or what the process's umask
 // leaves of rw-rw-rw-, as a plain open would.
 mode_t mode_for(const fs::path& path)
@@ -189,7 +185,7 @@ fs::path write_temporary(const fs::path& target, const std::vector<uint8_t>& byt
     std::string name = (target.parent_path() / ("." + target.filename().string() + ".artgen-XXXXXX")).string();
     const int fd = mkstemp(name.data());
     if (fd < 0)
-        fail(target.string(), "cannot be written: " + error_text(errno));
+        fail(target.string(), std::string("cannot be written: ") + std::strerror(errno));
     int error = fchmod(fd, mode_for(target)) == 0 ? 0 : errno;
     for (std::size_t done = 0; error == 0 && done < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -204,7 +200,7 @@ fs::path write_temporary(const fs::path& target, const std::vector<uint8_t>& byt
         error = errno;
     if (error != 0) {
         unlink(name.c_str());
-        fail(target.string(), "cannot be written: " + error_text(error));
+        fail(target.string(), std::string("cannot be written: ") + std::strerror(error));
     }
     return name;
 }
@@ -246,9 +242,9 @@ void write_outputs(const std::vector<Output>& outputs)
             const int error = errno;
             for (std::size_t left = k; left < outputs.size(); ++left)
                 unlink(temporaries[left].c_str());
-            fail(outputs[k].path.string(), "cannot be replaced: " + error_text(error) + "; already new: "
-                                               + names(outputs, 0, k) + "; left as they were: "
-                                               + names(outputs, k, outputs.size()));
+            fail(outputs[k].path.string(), std::string("cannot be replaced: ") + std::strerror(error)
+                                               + "; already new: " + names(outputs, 0, k)
+                                               + "; left as they were: " + names(outputs, k, outputs.size()));
         }
 }
 

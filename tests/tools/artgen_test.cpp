@@ -146,21 +146,21 @@ TEST(Artgen, RefusesABadSourceAndChangesNoFile)
         const char* message;
     };
     const Case cases[] = {
-        {"art/tiles.txt", "tile 1 ", "tile 14  snow", "tile index 14 is out of range"},
-        {"art/tiles.txt", "tile 1 ", "tile 4294967295  snow", "tile index 4294967295 is out of range"},
+        {"art/tiles.txt", "tile 1 ", "tile 14", "tile index 14 is out of range"},
+        {"art/tiles.txt", "tile 1 ", "tile 4294967295", "tile index 4294967295 is out of range"},
         {"art/actors.txt", "actor 0 ", "actor 18446744073709551616", "actor index 18446744073709551616 is out of range"},
-        {"art/items.txt", "item 0 ", "item -1  quake", "item index '-1' is not a whole number"},
-        {"art/backdrop.txt", "backdrop 0 ", "backdrop 0x  shaft wall", "backdrop index '0x' is not a whole number"},
+        {"art/items.txt", "item 0 ", "item -1", "item index '-1' is not a whole number"},
+        {"art/backdrop.txt", "backdrop 0 ", "backdrop 0x", "backdrop index '0x' is not a whole number"},
         {"sfx/sounds.txt", "sound jump ", "sound jump 4294967295", "length 4294967295 is out of range"},
         {"sfx/sounds.txt", "sound jump ", "sound jump 0.24 peak=", "peak '' is not a decimal number"},
         {"sfx/sounds.txt", "sound jump ", "sound jump 0.24 peak=3", "peak 3 is out of range"},
-        {"sfx/sounds.txt", "layer wave=triangle ", "layer wave=triangle for= hz=240..760", "for '' is not a decimal number"},
-        {"sfx/sounds.txt", "layer wave=triangle ", "layer wave=triangle for=0.2 hz=240..760x", "hz '760x' is not a decimal number"},
-        {"sfx/sounds.txt", "layer wave=triangle ", "layer wave=triangle for=0.2 hz=240..-760", "hz -760 is out of range"},
-        {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer wave=noise at=0.02 for=0.3 seed=-7", "seed '-7' is not a whole number"},
-        {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer wave=noise at=0.02 for=0.3 seed=18446744073709551616",
+        {"sfx/sounds.txt", "layer wave=triangle ", "layer for= hz=240", "for '' is not a decimal number"},
+        {"sfx/sounds.txt", "layer wave=triangle ", "layer for=0.2 hz=240..760x", "hz '760x' is not a decimal number"},
+        {"sfx/sounds.txt", "layer wave=triangle ", "layer for=0.2 hz=240..-760", "hz -760 is out of range"},
+        {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer for=0.3 seed=-7", "seed '-7' is not a whole number"},
+        {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer for=0.3 seed=18446744073709551616",
          "seed 18446744073709551616 is out of range"},
-        {"sfx/sounds.txt", "layer wave=noise   for=1.50 ", "layer wave=noise for=1.5 wobble=5.5:4", "wobble depth 4 is out of range"},
+        {"sfx/sounds.txt", "layer wave=noise   for=1.50 ", "layer for=1.5 wobble=5.5:4", "wobble depth 4 is out of range"},
         {"sfx/sounds.txt", "sound quake ", "sound jump 1.5", "sound 'jump' is already made at"},
     };
     const ScratchFolder scratch("artgen-bad-source");
