@@ -442,6 +442,15 @@ constexpr IconLayer ICON_LAYERS[] = {
     {1 + 30, 1, 3, 7, 29, 25},
     {1, 31, 29, 29, 1, 1},            // player 1's body
 };
+constexpr bool icon_layers_fit()
+{
+    for (const IconLayer& l : ICON_LAYERS)
+        if (l.left < 0 || l.top < 0 || l.x < 0 || l.y < 0 || l.left + l.w > SHEET_W || l.top + l.h > SHEET_H
+            || l.x + l.w > ICON_SIZE || l.y + l.h > ICON_SIZE)
+            return false;
+    return true;
+}
+static_assert(icon_layers_fit(), "an icon layer runs off the sheet or the icon");
 // Pixels cut from each corner row, for rounded corners.
 constexpr int ICON_CORNER[] = {3, 1, 1};
 // Sizes of the desktop's icons; the window's own icon is ICON_WINDOW_SIZE.
