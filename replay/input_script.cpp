@@ -1,11 +1,17 @@
 #include "replay/input_script.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-// A run longer than this is surely a typing error; it would only spin.
-static constexpr long MAX_RUN = 10000000;
+static const std::string SEED_PREFIX = "# seed: ";
+
+// "# seed: " and digits, nothing else: the line that names the seed.
+static bool is_seed_line(const std::string& line)
+{
+    return line.size() > SEED_PREFIX.size() && line.compare(0, SEED_PREFIX.size(), SEED_PREFIX) == 0
+        && line.find_first_not_of("0123456789", SEED_PREFIX.size()) == std::string::npos;
+}
 
 static bool parse_pad(const std::string& text, PadInput& pad)
 {
@@ -25,43 +31,124 @@ static bool parse_pad(const std::string& text, PadInput& pad)
     return !text.empty();
 }
 
-bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std::string& error)
+// A decimal number of digits only, at most `limit`.
+static bool parse_decimal(const std::string& text, std::uint64_t limit, std::uint64_t& value)
 {
-    std::ifstream file(path);
+    if (text.empty())
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (limit - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+// The words of a line before its comment, split at blanks.
+static std::vector<std::string> words_of(const std::string& line)
+{
+    static const char BLANKS[] = " \t\r\v\f";
+    std::vector<std::string> words;
+    const std::string text = line.substr(0, line.find('#'));
+    for (std::size_t start = text.find_first_not_of(BLANKS); start != std::string::npos;) {
+        const std::size_t end = text.find_first_of(BLANKS, start);
+        words.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(BLANKS, end);
+    }
+    return words;
+}
+
+// The one place that reads a line's words: a run, or what is wrong with it.
+static bool parse_run(const std::vector<std::string>& words, InputRun& run, std::string& problem)
+{
+    std::uint64_t count = 0;
+    if (!parse_decimal(words[0], MAX_RUN, count) || count < 1) {
+        problem = "the tick count must be a number from 1 to " + std::to_string(MAX_RUN);
+        return false;
+    }
+    run.count = static_cast<std::int64_t>(count);
+    if (words.size() < 3 || !parse_pad(words[1], run.input.p1) || !parse_pad(words[2], run.input.p2)) {
+        problem = "expected two pads, each \"-\" or letters from \"udlrja\"";
+        return false;
+    }
+    if (words.size() > 3) {
+        if (words[3] != "esc" || words.size() > 4) {
+            problem = "only \"esc\" may follow the two pads";
+            return false;
+        }
+        run.input.esc = true;
+    }
+    return true;
+}
+
+namespace {
+
+enum class LineRead { Line, End, Fault };
+
+// Reads the next line, without its '\n', stopping at MAX_INPUT_LINE
+// characters; a line may end at the end of the file.
+LineRead read_line(std::FILE* file, std::string& line)
+{
+    line.clear();
+    for (;;) {
+        const int c = std::getc(file);
+        if (c == EOF)
+            return std::ferror(file) ? LineRead::Fault : line.empty() && std::feof(file) ? LineRead::End : LineRead::Line;
+        if (c == '\n')
+            return LineRead::Line;
+        if (line.size() == MAX_INPUT_LINE)
+            return LineRead::Fault;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
+bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std::string& error,
+                       std::optional<std::uint32_t>* seed)
+{
+    runs.clear();
+    std::optional<std::uint32_t> seed_found;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        error = path + ": cannot be read";
+        error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
     std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        const std::size_t comment = line.find('#');
-        if (comment != std::string::npos)
-            line.erase(comment);
-        std::istringstream words(line);
-        std::string count_text, p1, p2, esc, extra;
-        if (!(words >> count_text))
-            continue;
+    bool ok = true;
+    for (std::int64_t number = 1; ok; ++number) {
+        errno = 0;
+        const LineRead read = read_line(file, line);
+        if (read == LineRead::End)
+            break;
         const std::string where = path + ":" + std::to_string(number) + ": ";
-        char* end = nullptr;
-        const long count = std::strtol(count_text.c_str(), &end, 10);
-        if (*end != '\0' || count < 1 || count > MAX_RUN) {
-            error = where + "the tick count must be a number from 1 to " + std::to_string(MAX_RUN);
-            return false;
+        std::uint64_t value = 0;
+        if (read == LineRead::Fault) {
+            error = std::ferror(file) ? path + ": cannot be read: " + std::strerror(errno)
+                                      : where + "longer than " + std::to_string(MAX_INPUT_LINE) + " characters";
+            ok = false;
+        } else if (is_seed_line(line) && !seed_found) {
+            ok = parse_decimal(line.substr(SEED_PREFIX.size()), UINT32_MAX, value);
+            if (ok)
+                seed_found = static_cast<std::uint32_t>(value);
+            else
+                error = where + "the seed must be a number from 0 to " + std::to_string(UINT32_MAX);
+        } else if (const std::vector<std::string> words = words_of(line); !words.empty()) {
+            InputRun run;
+            std::string problem;
+            ok = parse_run(words, run, problem);
+            if (ok)
+                runs.push_back(run);
+            else
+                error = where + problem;
         }
-        InputRun run;
-        run.count = count;
-        if (!(words >> p1 >> p2) || !parse_pad(p1, run.input.p1) || !parse_pad(p2, run.input.p2)) {
-            error = where + "expected two pads, each \"-\" or letters from \"udlrja\"";
-            return false;
-        }
-        if (words >> esc) {
-            if (esc != "esc" || (words >> extra)) {
-                error = where + "only \"esc\" may follow the two pads";
-                return false;
-            }
-            run.input.esc = true;
-        }
-        runs.push_back(run);
     }
-    return true;
+    std::fclose(file);
+    if (seed)
+        *seed = seed_found;
+    return ok;
 }

@@ -1,6 +1,8 @@
 #ifndef REPLAY_INPUT_SCRIPT_H
 #define REPLAY_INPUT_SCRIPT_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,14 +11,25 @@
 // A recorded input: runs of ticks with the same input for both players.
 // One line per run, "COUNT P1 P2" or "COUNT P1 P2 esc"; a pad is "-" (nothing
 // held) or letters from "udlrja" (up, down, left, right, jump, action).
-// Blank lines and everything after '#' are ignored. See replay/README.md.
+// Blank lines and everything after '#' are ignored; the first line that is
+// exactly "# seed: N" names the seed the input was recorded from. A line
+// holds at most MAX_INPUT_LINE characters. See replay/README.md.
 struct InputRun {
-    long count = 0;
+    std::int64_t count = 0;   // ticks, 1 to MAX_RUN
     TickInput input;
 };
 
-// Reads a script. On a malformed line gives false and a message naming the
-// line number and what is wrong.
-bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std::string& error);
+// A run longer than this is surely a typing error; it would only spin.
+constexpr std::int64_t MAX_RUN = 10000000;
+// Longer lines are refused, so that an endless line ends the read at once.
+constexpr std::size_t MAX_INPUT_LINE = 1000;
+
+// Reads a script into `runs` (which it replaces) and, when `seed` is given,
+// its "# seed: N" line's N into it (empty when there is none). False, with a
+// message naming the file, the line number and what is wrong, when the file
+// cannot be read to its end or a line is malformed; the outputs then hold
+// nothing useful. Memory grows with the number of lines, never with counts.
+bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std::string& error,
+                       std::optional<std::uint32_t>* seed = nullptr);
 
 #endif
