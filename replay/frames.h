@@ -1,20 +1,26 @@
 #ifndef REPLAY_FRAMES_H
 #define REPLAY_FRAMES_H
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 struct BITMAP;
 
 // The file name of a tick's frame: "frame_000123.bmp", the tick padded to
 // six digits so that names sort in tick order.
-std::string frame_file_name(long tick);
+std::string frame_file_name(std::int64_t tick);
+
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be
+// reported like any failed write, where it would otherwise end the process
+// at once (SIGXFSZ) with a half-written file left behind.
+void refuse_oversized_writes();
 
 // Frame files for a folder that must hold a whole tick range or nothing:
 // they are written into a new folder beside it, which is renamed onto it
 // once every frame is in. Until then the target is untouched; a folder
-// that is given up (any failure, or destruction before commit) is removed
-// with the frames in it.
+// that is given up (any failure, SIGINT or SIGTERM, or destruction before
+// commit) is removed with everything in it. From open to the end, SIGINT
+// and SIGTERM are only recorded, and end the run at the next call.
 class FrameFolder {
 public:
     explicit FrameFolder(const std::string& target);
@@ -22,12 +28,15 @@ public:
     FrameFolder(const FrameFolder&) = delete;
     FrameFolder& operator=(const FrameFolder&) = delete;
 
-    // Checks that the target is not there yet or is an empty folder, and
-    // makes the new folder beside it. False, with a message naming the
-    // target and the reason, when either cannot be done.
+    // Checks that the target is not there yet or is an empty folder (not a
+    // link to one), and makes the new folder beside it. False, with a
+    // message naming the target and the reason, when either cannot be done.
     bool open(std::string& error);
+    // True, with the folder given up and a message saying which signal,
+    // once SIGINT or SIGTERM has come; write and commit ask it first.
+    bool stopped(std::string& error);
     // Writes `frame` (the 640 x 480 screen) as a BMP file for `tick`.
-    bool write(long tick, BITMAP* frame, std::string& error);
+    bool write(std::int64_t tick, BITMAP* frame, std::string& error);
     // Moves the written folder onto the target.
     bool commit(std::string& error);
 
@@ -36,7 +45,6 @@ private:
 
     std::string target;
     std::string staging;
-    std::vector<std::string> written;
 };
 
 #endif

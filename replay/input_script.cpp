@@ -85,12 +85,6 @@ static bool parse_run(const std::vector<std::string>& words, InputRun& run, std:
     return true;
 }
 
-namespace {
-
-enum class LineRead { Line, End, Fault };
-
-// Reads the next line, without its '\n', stopping at MAX_INPUT_LINE
-// characters; a line may end at the end of the file.
 LineRead read_line(std::FILE* file, std::string& line)
 {
     line.clear();
@@ -105,8 +99,6 @@ LineRead read_line(std::FILE* file, std::string& line)
         line.push_back(static_cast<char>(c));
     }
 }
-
-}  // namespace
 
 bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std::string& error,
                        std::optional<std::uint32_t>* seed)

@@ -2,6 +2,7 @@
 #define REPLAY_INPUT_SCRIPT_H
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ struct InputRun {
 constexpr std::int64_t MAX_RUN = 10000000;
 // Longer lines are refused, so that an endless line ends the read at once.
 constexpr std::size_t MAX_INPUT_LINE = 1000;
+
+enum class LineRead { Line, End, Fault };
+// Reads the next line of `file`, without its '\n', into `line`: Line (also
+// for a last line without '\n'), End at the end of the file, Fault when
+// the file cannot be read (its error flag set, errno saying why) or the
+// line goes past MAX_INPUT_LINE characters (the rest is not read).
+LineRead read_line(std::FILE* file, std::string& line);
 
 // Reads a script into `runs` (which it replaces) and, when `seed` is given,
 // its "# seed: N" line's N into it (empty when there is none). False, with a

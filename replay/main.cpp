@@ -1,14 +1,18 @@
 // replay: plays the game from a seed and a recorded input, as the play screen
 // would, and writes one line per tick: "TICK ROUND HASH DRAWS"; or shows the
-// run in a window (--show), or writes its frames as image files (--frames).
-// Usage and formats are in replay/README.md.
+// run in a window (--show), writes its frames as image files (--frames), or
+// gives the seed a recording names (--seed). Usage and formats are in
+// replay/README.md.
 
 #include <allegro.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,26 +29,29 @@ namespace {
 const char USAGE[] =
     "usage: replay [--state] [--expect LOG] SEED INPUT\n"
     "       replay --show [--expect LOG] SEED INPUT\n"
-    "       replay --frames DIR SEED INPUT [FIRST LAST]\n";
+    "       replay --frames DIR SEED INPUT [FIRST LAST]\n"
+    "       replay --seed INPUT\n";
 
 struct Options {
     bool state = false;
     bool show = false;
+    bool seed_only = false;
     std::string expect_path;
     std::string frames_dir;
-    unsigned seed = 0;
+    std::uint32_t seed = 0;
     std::string input_path;
     bool range_given = false;
-    long first = 0;
-    long last = 0;
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
 };
 
-bool parse_number(const char* text, unsigned long limit, unsigned long& value)
+bool parse_number(const std::string& text, std::uint64_t limit, std::uint64_t& value)
 {
-    char* end = nullptr;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     errno = 0;
-    value = std::strtoul(text, &end, 10);
-    return errno == 0 && *end == '\0' && *text != '\0' && *text != '-' && *text != '+' && value <= limit;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == 0 && value <= limit;
 }
 
 bool parse_options(int argc, char** argv, Options& options)
@@ -56,6 +63,8 @@ bool parse_options(int argc, char** argv, Options& options)
             options.state = true;
         else if (arg == "--show")
             options.show = true;
+        else if (arg == "--seed")
+            options.seed_only = true;
         else if (arg == "--expect" && i + 1 < argc)
             options.expect_path = argv[++i];
         else if (arg == "--frames" && i + 1 < argc)
@@ -65,26 +74,58 @@ bool parse_options(int argc, char** argv, Options& options)
         else
             positional.push_back(arg);
     }
+    if (options.seed_only) {
+        options.input_path = positional.size() == 1 ? positional[0] : "";
+        return !options.state && !options.show && options.expect_path.empty() && options.frames_dir.empty()
+            && !options.input_path.empty();
+    }
     const bool frames = !options.frames_dir.empty();
     if ((options.show && (frames || options.state)) || (frames && (options.state || !options.expect_path.empty())))
         return false;
-    if (positional.size() != 2 && !(frames && positional.size() == 4))
+    if (positional.size() != 2 && positional.size() != 4)
         return false;
-    unsigned long value = 0;
-    if (!parse_number(positional[0].c_str(), 0xffffffffUL, value))
+    std::uint64_t value = 0;
+    if (!parse_number(positional[0], UINT32_MAX, value))
         return false;
-    options.seed = static_cast<unsigned>(value);
+    options.seed = static_cast<std::uint32_t>(value);
     options.input_path = positional[1];
     if (positional.size() == 4) {
-        unsigned long first = 0, last = 0;
-        if (!parse_number(positional[2].c_str(), 0x7fffffffUL, first)
-            || !parse_number(positional[3].c_str(), 0x7fffffffUL, last))
+        if (!parse_number(positional[2], UINT64_MAX, options.first)
+            || !parse_number(positional[3], UINT64_MAX, options.last))
             return false;
         options.range_given = true;
-        options.first = static_cast<long>(first);
-        options.last = static_cast<long>(last);
     }
     return !options.input_path.empty();
+}
+
+// The one check of the ticks whose frames are asked for against the
+// recording's ticks 0 to `length`: every mode and every way of giving the
+// range meets it here. An empty text when it fits.
+std::string range_problem(const Options& options, std::int64_t length)
+{
+    char text[200];
+    if (options.range_given && options.frames_dir.empty())
+        return "a tick range FIRST LAST goes with --frames only";
+    const std::uint64_t first = options.range_given ? options.first : 0;
+    const std::uint64_t last = options.range_given ? options.last : static_cast<std::uint64_t>(length);
+    if (first > last) {
+        std::snprintf(text, sizeof text, "the range's first tick %" PRIu64 " comes after its last tick %" PRIu64,
+                      first, last);
+        return text;
+    }
+    if (last > static_cast<std::uint64_t>(length)) {
+        std::snprintf(text, sizeof text,
+                      "ticks %" PRIu64 " to %" PRIu64 " are outside the recording, which has ticks 0 to %" PRId64,
+                      first, last, length);
+        return text;
+    }
+    return "";
+}
+
+int unusable(const std::string& message)
+{
+    std::fprintf(stderr, "replay: %s\n", message.c_str());
+    return RUN_UNUSABLE;
 }
 
 // The play screen's loop: a tick per input; a decided round is followed by
@@ -94,89 +135,82 @@ int write_log(const Options& options, const std::vector<InputRun>& runs, LogSink
     Playthrough play(options.seed, runs);
     if (!play.ok())
         return RUN_UNUSABLE;
-    if (!sink.write(0, play.round()))
-        return RUN_DIFFERS;
-    for (;;) {
+    int status = sink.write(0, play.round());
+    while (status == RUN_OK) {
         const Playthrough::Step done = play.advance();
         if (done == Playthrough::End)
-            return sink.finish(play.tick()) ? RUN_OK : RUN_DIFFERS;
-        if (done == Playthrough::Tick && !sink.write(play.tick(), play.round()))
-            return RUN_DIFFERS;
+            return sink.finish(play.tick());
+        if (done == Playthrough::Tick)
+            status = sink.write(play.tick(), play.round());
     }
+    return status;
 }
 
 // The frames of ticks first .. last, all of them or none.
-int write_frames(const Options& options, const std::vector<InputRun>& runs, long first, long last)
+int write_frames(const Options& options, const std::vector<InputRun>& runs, std::int64_t first, std::int64_t last)
 {
     FrameFolder folder(options.frames_dir);
     std::string error;
-    if (!folder.open(error)) {
-        std::fprintf(stderr, "replay: %s\n", error.c_str());
-        return RUN_UNUSABLE;
-    }
+    if (!folder.open(error))
+        return unusable(error);
     Playthrough play(options.seed, runs);
     if (!play.ok())
         return RUN_UNUSABLE;
     for (;;) {
-        if (play.tick() >= first && !folder.write(play.tick(), screen, error)) {
-            std::fprintf(stderr, "replay: %s\n", error.c_str());
-            return RUN_UNUSABLE;
-        }
+        if (folder.stopped(error) || (play.tick() >= first && !folder.write(play.tick(), screen, error)))
+            return unusable(error);
         if (play.tick() == last)
             break;
         Playthrough::Step done = play.advance();
         while (done == Playthrough::NewRound)
             done = play.advance();
-        if (done == Playthrough::End) {
-            std::fprintf(stderr, "replay: the run ended at tick %ld, before tick %ld\n", play.tick(), last);
-            return RUN_UNUSABLE;
-        }
+        if (done == Playthrough::End)   // the run is shorter than the check was told
+            return unusable(range_problem(options, play.tick()));
     }
-    if (!folder.commit(error)) {
-        std::fprintf(stderr, "replay: %s\n", error.c_str());
-        return RUN_UNUSABLE;
-    }
-    return RUN_OK;
+    return folder.commit(error) ? RUN_OK : unusable(error);
+}
+
+// Writes the seed of the recording's "# seed: N" line.
+int write_seed(const Options& options, const std::optional<std::uint32_t>& seed)
+{
+    if (!seed)
+        return unusable(options.input_path + ": has no \"# seed: N\" line");
+    const std::string line = std::to_string(*seed) + "\n";
+    return write_standard_output(line.c_str(), true) ? RUN_OK : RUN_UNUSABLE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    refuse_oversized_writes();
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fputs(USAGE, stderr);
         return RUN_UNUSABLE;
     }
     std::vector<InputRun> runs;
+    std::optional<std::uint32_t> recorded_seed;
     std::string error;
-    if (!read_input_script(options.input_path, runs, error)) {
-        std::fprintf(stderr, "replay: %s\n", error.c_str());
-        return RUN_UNUSABLE;
-    }
-    const long length = recording_length(runs);
-    const long first = options.range_given ? options.first : 0;
-    const long last = options.range_given ? options.last : length;
-    if (first > last) {
-        std::fprintf(stderr, "replay: the range's first tick %ld comes after its last tick %ld\n", first, last);
-        return RUN_UNUSABLE;
-    }
-    if (last > length) {
-        std::fprintf(stderr, "replay: ticks %ld to %ld are outside the recording, which has ticks 0 to %ld\n", first,
-                     last, length);
-        return RUN_UNUSABLE;
-    }
-    std::ifstream expected;
+    if (!read_input_script(options.input_path, runs, error, &recorded_seed))
+        return unusable(error);
+    if (options.seed_only)
+        return write_seed(options, recorded_seed);
+    const std::int64_t length = recording_length(runs);
+    const std::string range_error = range_problem(options, length);
+    if (!range_error.empty())
+        return unusable(range_error);
+    std::FILE* expected = nullptr;
     if (!options.expect_path.empty()) {
-        expected.open(options.expect_path);
-        if (!expected) {
-            std::fprintf(stderr, "replay: %s: cannot be read\n", options.expect_path.c_str());
-            return RUN_UNUSABLE;
-        }
+        expected = std::fopen(options.expect_path.c_str(), "rb");
+        if (!expected)
+            return unusable(options.expect_path + ": cannot be read: " + std::strerror(errno));
     }
     // Only the window needs a system driver; everything else runs without
-    // a display.
-    if (install_allegro(options.show ? SYSTEM_AUTODETECT : SYSTEM_NONE, &errno, atexit) != 0) {
+    // a display. The library's error codes are kept apart from errno, which
+    // then still says why a file failed.
+    static int library_errno = 0;
+    if (install_allegro(options.show ? SYSTEM_AUTODETECT : SYSTEM_NONE, &library_errno, atexit) != 0) {
         if (options.show)
             std::fprintf(stderr, "replay: no window can be opened: no display can be reached%s%s\n",
                          *allegro_error ? ": " : "", allegro_error);
@@ -184,11 +218,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "replay: the library cannot start: %s\n", allegro_error);
         return RUN_UNUSABLE;
     }
-    LogSink sink(options.state, options.expect_path.empty() ? nullptr : &expected);
+    LogSink sink(options.state, expected);
     if (options.show)
-        return show_recording(options.seed, runs, options.expect_path.empty() ? nullptr : &sink);
+        return show_recording(options.seed, runs, expected ? &sink : nullptr);
     set_color_depth(COLOUR_DEPTH);
     if (!options.frames_dir.empty())
-        return write_frames(options, runs, first, last);
+        return write_frames(options, runs, options.range_given ? static_cast<std::int64_t>(options.first) : 0,
+                            options.range_given ? static_cast<std::int64_t>(options.last) : length);
     return write_log(options, runs, sink);
 }

@@ -2,9 +2,9 @@
 
 #include "shell/counters.h"
 
-long recording_length(const std::vector<InputRun>& runs)
+std::int64_t recording_length(const std::vector<InputRun>& runs)
 {
-    long length = 0;
+    std::int64_t length = 0;
     for (const InputRun& run : runs) {
         if (run.input.esc)
             return length + 1;

@@ -2,6 +2,7 @@
 #define REPLAY_PLAYTHROUGH_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "replay/headless.h"
@@ -9,7 +10,7 @@
 
 // The ticks a recorded input plays: every run's count, up to and including
 // the first tick with Esc held, after which the run ends.
-long recording_length(const std::vector<InputRun>& runs);
+std::int64_t recording_length(const std::vector<InputRun>& runs);
 
 // A recording played from its seed on the headless game, one tick per input
 // tick as the play screen plays it. A decided round is followed by the next
@@ -34,16 +35,16 @@ public:
     // or a tick held Esc, and at every call after that.
     Step advance();
 
-    long tick() const { return ticks; }     // ticks played so far
-    int round() const { return rounds; }    // the round on show, from 1
+    std::int64_t tick() const { return ticks; }     // ticks played so far
+    std::int64_t round() const { return rounds; }   // the round on show, from 1
 
 private:
     HeadlessGame game;
     const std::vector<InputRun>& runs;
     std::size_t run_index = 0;
-    long played_in_run = 0;
-    long ticks = 0;
-    int rounds = 1;
+    std::int64_t played_in_run = 0;
+    std::int64_t ticks = 0;
+    std::int64_t rounds = 1;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 
@@ -63,8 +64,8 @@ public:
     // Plays until Esc or the close button; the exit status.
     int run()
     {
-        if (sink && !sink->write(0, play.round()))
-            stop(true);
+        if (sink)
+            end_on(sink->write(0, play.round()));
         show();
         for (;;) {
             const int ticks = wait_for_timer();
@@ -73,7 +74,7 @@ public:
                 return RUN_UNUSABLE;
             }
             if (presses[Quit].exchange(0) > 0 || window_closed)
-                return differs ? RUN_DIFFERS : RUN_OK;
+                return outcome;
             take_keys();
             if (!paused && !stopped) {
                 quarters += (ticks < MAX_CATCH_UP ? ticks : MAX_CATCH_UP) * SPEED_QUARTERS[speed];
@@ -96,11 +97,20 @@ private:
         return pace_ticks.exchange(0);
     }
 
-    void stop(bool differed)
+    void stop()
     {
         stopped = true;
-        differs = differs || differed;
         quarters = 0;
+    }
+
+    // Stops at a status that is not RUN_OK: a difference, or an expected
+    // log that cannot be read.
+    void end_on(int status)
+    {
+        if (status != RUN_OK) {
+            outcome = status;
+            stop();
+        }
     }
 
     void step()
@@ -111,10 +121,13 @@ private:
         acquire_bitmap(display);
         const Playthrough::Step done = play.advance();
         release_bitmap(display);
-        if (done == Playthrough::Tick && sink && !sink->write(play.tick(), play.round()))
-            stop(true);
-        else if (done == Playthrough::End)
-            stop(sink && !sink->finish(play.tick()));
+        if (done == Playthrough::Tick && sink)
+            end_on(sink->write(play.tick(), play.round()));
+        else if (done == Playthrough::End) {
+            stop();
+            if (sink)
+                end_on(sink->finish(play.tick()));
+        }
     }
 
     void take_keys()
@@ -133,9 +146,12 @@ private:
     {
         blit(frame, display, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
         char text[128];
-        std::snprintf(text, sizeof text, "snowrace replay: tick %ld, round %d, %s%s%s", play.tick(), play.round(),
+        std::snprintf(text, sizeof text, "snowrace replay: tick %" PRId64 ", round %" PRId64 ", %s%s%s", play.tick(), play.round(),
                       SPEED_NAMES[speed], paused ? ", paused" : "",
-                      differs ? ", differs from the log" : stopped ? ", the end" : "");
+                      outcome == RUN_DIFFERS ? ", differs from the log"
+                      : outcome != RUN_OK  ? ", the log cannot be read"
+                      : stopped            ? ", the end"
+                                           : "");
         if (title != text) {
             title = text;
             set_window_title(text);
@@ -148,7 +164,7 @@ private:
     BITMAP* frame;
     bool paused = false;
     bool stopped = false;   // the run is over or differs: no more steps
-    bool differs = false;
+    int outcome = RUN_OK;   // the exit status once the run ends
     int speed = NORMAL_SPEED;
     int quarters = 0;       // quarter steps owed
     std::string title;

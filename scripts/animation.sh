@@ -25,8 +25,9 @@ ANIMATION_LAST=2060
 INPUT="tests/replays/$ANIMATION_CASE.input"
 [ -x "$REPLAY" ] || { echo "animation: $REPLAY is not built" >&2; exit 1; }
 command -v convert > /dev/null || { echo "animation: ImageMagick's convert is missing (scripts/install-deps.sh --test)" >&2; exit 1; }
-SEED="$(sed -n 's/^# seed: \([0-9][0-9]*\)$/\1/p' "$INPUT" | head -n 1)"
-[ -n "$SEED" ] || { echo "animation: $INPUT has no \"# seed: N\" line" >&2; exit 1; }
+# The runner reads the seed as it reads the rest of the input, and says why
+# when it cannot.
+SEED="$("$REPLAY" --seed "$INPUT")" || { echo "animation: no seed for $INPUT" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

@@ -127,8 +127,8 @@ check() {
     local input name seed report status failures=0
     for input in "$@"; do
         name=$(basename "$input" .input)
-        seed=$(sed -n 's/^# seed: \([0-9][0-9]*\)$/\1/p' "$input" | head -n 1)
-        [ -n "$seed" ] || die "$input has no \"# seed: N\" line"
+        # The ARCH runner's own reader gives the seed (or says what is wrong).
+        seed=$(timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --seed "$input") || die "$arch: no seed for $input"
         report="$out_dir/$arch.$name.txt"
         status=0
         timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --expect "${input%.input}.log" "$seed" "$input" \

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,15 +36,18 @@ const std::string ROOT = SOURCE_DIR;
 
 std::string input_path(const std::string& name) { return ROOT + "/tests/replays/" + name + ".input"; }
 
+// The seed of a recorded case, from its "# seed: N" line, read as the
+// runner reads it.
 unsigned seed_of(const std::string& name)
 {
-    std::ifstream input(input_path(name));
-    std::string line;
-    while (std::getline(input, line))
-        if (line.rfind("# seed: ", 0) == 0)
-            return static_cast<unsigned>(std::stoul(line.substr(8)));
-    ADD_FAILURE() << name << " has no seed line";
-    return 0;
+    std::vector<InputRun> runs;
+    std::optional<std::uint32_t> seed;
+    std::string error;
+    if (!read_input_script(input_path(name), runs, error, &seed))
+        ADD_FAILURE() << error;
+    else if (!seed)
+        ADD_FAILURE() << name << " has no seed line";
+    return seed.value_or(0);
 }
 
 std::string frame_name(long tick)
@@ -95,7 +100,7 @@ public:
 private:
     const std::vector<InputRun>& runs;
     std::size_t index = 0;
-    long used = 0;
+    std::int64_t used = 0;
 };
 
 // The game's own screens from the opening of round 1 on a scripted timer:
