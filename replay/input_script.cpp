@@ -104,12 +104,21 @@ bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std
                        std::optional<std::uint32_t>* seed)
 {
     runs.clear();
-    std::optional<std::uint32_t> seed_found;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
+    const bool read = read_input_stream(file, path, runs, error, seed);
+    std::fclose(file);
+    return read;
+}
+
+bool read_input_stream(std::FILE* file, const std::string& name, std::vector<InputRun>& runs, std::string& error,
+                       std::optional<std::uint32_t>* seed)
+{
+    runs.clear();
+    std::optional<std::uint32_t> seed_found;
     std::string line;
     bool ok = true;
     for (std::int64_t number = 1; ok; ++number) {
@@ -117,10 +126,10 @@ bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std
         const LineRead read = read_line(file, line);
         if (read == LineRead::End)
             break;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
+        const std::string where = name + ":" + std::to_string(number) + ": ";
         std::uint64_t value = 0;
         if (read == LineRead::Fault) {
-            error = std::ferror(file) ? path + ": cannot be read: " + std::strerror(errno)
+            error = std::ferror(file) ? name + ": cannot be read: " + std::strerror(errno)
                                       : where + "longer than " + std::to_string(MAX_INPUT_LINE) + " characters";
             ok = false;
         } else if (is_seed_line(line) && !seed_found) {
@@ -139,7 +148,6 @@ bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std
                 error = where + problem;
         }
     }
-    std::fclose(file);
     if (seed)
         *seed = seed_found;
     return ok;

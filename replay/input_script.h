@@ -39,5 +39,9 @@ LineRead read_line(std::FILE* file, std::string& line);
 // nothing useful. Memory grows with the number of lines, never with counts.
 bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std::string& error,
                        std::optional<std::uint32_t>* seed = nullptr);
+// The same from a file open for reading, which it leaves open; `name`
+// stands for the file in the messages.
+bool read_input_stream(std::FILE* file, const std::string& name, std::vector<InputRun>& runs, std::string& error,
+                       std::optional<std::uint32_t>* seed = nullptr);
 
 #endif

@@ -11,7 +11,8 @@
 #       plays each INPUT (its "# seed: N" line gives the seed) with the ARCH
 #       runner against the log beside it (NAME.log for NAME.input), from the
 #       top of the checkout; a divergence names the architecture, the case
-#       and the first tick that differs, with the runner's report in OUT_DIR
+#       and the first tick that differs, with the runner's report in OUT_DIR;
+#       first it checks that the runner counts ticks past 32 bits
 #
 # build and check fail, naming what is missing, when the architecture's
 # compiler, libraries or emulator are not installed.
@@ -125,6 +126,18 @@ check() {
     launcher "$arch" "$runner"
     mkdir -p "$out_dir"
     local input name seed report status failures=0
+    # Counts past 32 bits: 215 runs of 10 million ticks are 2,150,000,000
+    # ticks, which the range check names without playing them.
+    local long="$out_dir/$arch.counts.input" said
+    printf '10000000 - -\n%.0s' $(seq 215) > "$long"
+    said=$(timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --frames "$out_dir/$arch.counts" 1 "$long" 2150000001 2150000001 \
+        2>&1 > /dev/null) || true
+    if [ "$said" = "replay: ticks 2150000001 to 2150000001 are outside the recording, which has ticks 0 to 2150000000" ]; then
+        echo "$arch: counts past 32 bits hold"
+    else
+        echo "$arch: counts past 32 bits do not hold: $said"
+        failures=$((failures + 1))
+    fi
     for input in "$@"; do
         name=$(basename "$input" .input)
         # The ARCH runner's own reader gives the seed (or says what is wrong).
