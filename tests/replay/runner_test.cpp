@@ -316,10 +316,12 @@ TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsWithStatus2)
              "3", (work.path / "long.input").string(), first, last},
             logs.path / "stderr");
     ASSERT_TRUE(run.started());
+    // The runner may remove its folder while it is looked at: no throws.
     const auto unfinished = [&] {
-        for (const auto& entry : fs::directory_iterator(work.path))
-            if (entry.path().filename().string().rfind(".frames.partial-", 0) == 0)
-                return !c.frames_first || !fs::is_empty(entry.path());
+        std::error_code error;
+        for (fs::directory_iterator entry(work.path, error), end; !error && entry != end; entry.increment(error))
+            if (entry->path().filename().string().rfind(".frames.partial-", 0) == 0)
+                return !c.frames_first || !fs::is_empty(entry->path(), error);
         return false;
     };
     ASSERT_TRUE(run.wait_until(unfinished, RUN_LIMIT)) << run.error_text();
