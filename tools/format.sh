@@ -53,7 +53,11 @@ list_files() {
   if [ "$(git rev-parse --show-toplevel 2> /dev/null)" = "$root" ]; then
     git ls-files -z --cached --others --exclude-standard -- "${patterns[@]}"
   else
-    find "${FOLDERS[@]}" -type f \( "${find_names[@]:1}" \) -print0
+    local present=()
+    for folder in "${FOLDERS[@]}"; do
+      if [ -d "$folder" ]; then present+=("$folder"); fi
+    done
+    if [ ${#present[@]} -gt 0 ]; then find "${present[@]}" -type f \( "${find_names[@]:1}" \) -print0; fi
   fi | sort -z | while IFS= read -r -d '' file; do
     # A tracked file deleted in the work tree is no longer there to format.
     if [ -f "$file" ]; then printf '%s\0' "$file"; fi

@@ -24,7 +24,7 @@ make_tree() {
   cp "$SOURCE/.clang-format" "$tree/"
   for entry in "$@"; do
     mkdir -p "$tree/$(dirname "${entry%%=*}")"
-    printf "${entry#*=}" > "$tree/${entry%%=*}"
+    printf '%b' "${entry#*=}" > "$tree/${entry%%=*}"
   done
 }
 
@@ -67,11 +67,15 @@ run_format "$GIT_TREE" --check
 # A copy that is no git checkout.
 make_tree "$WORK/copy" "replay/bad.cpp=$UNFORMATTED" "bench/good.h=$FORMATTED" "desktop/icon.h=$UNFORMATTED"
 run_format "$WORK/copy" --check
-[ "$status" -eq 1 ] && [ "$named" = "replay/bad.cpp" ] || fail "--check in a plain copy exited $status, naming '$named'"
+if [ "$status" -ne 1 ] || [ "$named" != "replay/bad.cpp" ]; then
+  fail "--check in a plain copy exited $status, naming '$named'"
+fi
 
 # No sources at all is a failure, not a pass.
 make_tree "$WORK/empty" "desktop/icon.h=$UNFORMATTED"
 run_format "$WORK/empty" --check
-[ "$status" -eq 1 ] && grep -q "found no C++ files" "$WORK/err" || fail "--check with no sources exited $status"
+if [ "$status" -ne 1 ] || ! grep -q "found no C++ files" "$WORK/err"; then
+  fail "--check with no sources exited $status: $(cat "$WORK/err")"
+fi
 
 echo "PASS"
