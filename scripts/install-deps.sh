@@ -11,6 +11,9 @@ if [ "${1:-}" = "--test" ]; then
   # clang and its sanitizer and libFuzzer runtimes, for the fuzzer and for the
   # second build that plays the recorded replays: Debian's default version.
   packages+=(clang libclang-rt-dev)
+  # The layout check (tools/format.sh): the style is clang-format 14's; its
+  # test makes git checkouts of its own.
+  packages+=(clang-format-14 git)
   # The sound heard through ALSA's file output, found by its waveform.
   packages+=(python3-numpy)
   # A real mode switch: Xorg with the dummy video driver, and xvidtune to read the mode.
