@@ -34,10 +34,88 @@ foreach(file snowrace.6 changelog)
 endforeach()
 add_custom_target(desktop_files ALL DEPENDS ${DESKTOP_BINARY}/snowrace.6.gz ${DESKTOP_BINARY}/changelog.gz)
 
-set(SAMPLES jump quake shovel sn_ice_drop sn_snow_drop sn_roll sn_rock)
-list(TRANSFORM SAMPLES PREPEND ${CMAKE_SOURCE_DIR}/sfx/)
-list(TRANSFORM SAMPLES APPEND .wav)
-install(TARGETS snowrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The samples are those of the game's sound table, SOUND_FILES in
+# src/presentation/sound_bank.h: the bank's rows and the jump and quake rows.
+set(SOUND_TABLE ${CMAKE_SOURCE_DIR}/src/presentation/sound_bank.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SOUND_TABLE})
+file(READ ${SOUND_TABLE} sound_table)
+string(REGEX MATCH "SOUND_FILES\\[[A-Z_]+\\] = {[^;]*};" sound_rows "${sound_table}")
+string(REGEX MATCHALL "\"sfx/[^\"]+\"" SAMPLES "${sound_rows}")
+list(TRANSFORM SAMPLES REPLACE "^\"(.*)\"$" "${CMAKE_SOURCE_DIR}/\\1")
+list(LENGTH SAMPLES sample_count)
+if(sample_count EQUAL 0)
+  message(FATAL_ERROR "${SOUND_TABLE}: no \"sfx/...\" file in SOUND_FILES")
+endif()
+# The installed program is built apart, in build/hardened, from the same
+# tree with the flags that dpkg-buildflags gives a Debian package with every
+# hardening feature on: fortified functions, the strong stack protector,
+# format-security, PIE, -z relro -z now. dpkg-buildflags is asked in the
+# source folder, so that its file-prefix map names the sources by relative
+# paths. dpkg of Debian 12 knows no stack-clash or branch-protection feature
+# yet (later versions give them under hardening=+all); where its flags lack
+# them, the two flags those versions give are added when the compiler takes
+# them. The sub-build's own -ffp-contract=off and x86-32 SSE flags come after
+# these on every command line, so the game plays the same. The build type
+# is None, as a Debian package's: its -O2 -g are dpkg-buildflags'. Then the
+# program is stripped and loses its .comment and .note sections as
+# Debian's packages do; the other notes stay (the build id, which Debian's
+# debug symbols are found by, the ABI tag and the property note that marks
+# the program's control-flow protection). Its replay runner is built beside
+# it, so that the recorded replays check the flags (replay.hardened.NAME).
+option(SNOWRACE_HARDENED_PROGRAM "Install a program built apart with dpkg-buildflags' hardening flags" ON)
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} RESULT_VARIABLE status
+                    OUTPUT_VARIABLE DEB_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${DPKG_BUILDFLAGS} --get ${kind} failed: ${status}")
+    endif()
+  endforeach()
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "SNOWRACE_HAS${flag}" has_flag)
+    if(NOT " ${DEB_CXXFLAGS} " MATCHES " ${flag}[= ]")
+      check_cxx_compiler_flag(${flag} ${has_flag})
+      if(${has_flag})
+        string(APPEND DEB_CXXFLAGS " ${flag}")
+      endif()
+    endif()
+  endforeach()
+  message(STATUS "The installed program's flags: ${DEB_CPPFLAGS} ${DEB_CXXFLAGS}; linked with ${DEB_LDFLAGS}")
+
+  include(ExternalProject)
+  set(SNOWRACE_HARDENED_DIR ${CMAKE_BINARY_DIR}/hardened)
+  if(CMAKE_GENERATOR MATCHES "Make")
+    set(hardened_build "$(MAKE)" snowrace replay)   # shares the outer make's jobs
+  else()
+    set(hardened_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target snowrace replay)
+  endif()
+  ExternalProject_Add(snowrace_hardened
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${SNOWRACE_HARDENED_DIR}
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_BUILD_TYPE=None
+               "-DCMAKE_CXX_FLAGS=${DEB_CPPFLAGS} ${DEB_CXXFLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${DEB_LDFLAGS}"
+               -DCMAKE_INSTALL_PREFIX:PATH=${CMAKE_INSTALL_PREFIX} -DCMAKE_INSTALL_BINDIR:PATH=${CMAKE_INSTALL_BINDIR}
+               -DCMAKE_INSTALL_DATADIR:PATH=${CMAKE_INSTALL_DATADIR} -DSNOWRACE_HARDENED_PROGRAM=OFF
+               -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF -DSNOWRACE_WERROR=${SNOWRACE_WERROR}
+    BUILD_COMMAND ${hardened_build}
+          COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                  -o <BINARY_DIR>/snowrace.stripped.tmp <BINARY_DIR>/snowrace
+          COMMAND ${CMAKE_COMMAND} -E rename <BINARY_DIR>/snowrace.stripped.tmp <BINARY_DIR>/snowrace.stripped
+    BUILD_ALWAYS TRUE
+    INSTALL_COMMAND "")
+  install(PROGRAMS ${SNOWRACE_HARDENED_DIR}/snowrace.stripped DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME snowrace)
+  # What lintian says of the fortified program, and why, for this build only.
+  install(FILES ${DESKTOP_SOURCE}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME snowrace)
+else()
+  if(SNOWRACE_HARDENED_PROGRAM AND NOT CMAKE_CROSSCOMPILING)
+    message(STATUS "dpkg-buildflags not found: the installed program is this build's")
+  endif()
+  install(TARGETS snowrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/gfx/gfx.bmp DESTINATION ${SNOWRACE_DATADIR}/gfx)
 install(FILES ${SAMPLES} DESTINATION ${SNOWRACE_DATADIR}/sfx)
 install(FILES ${DESKTOP_SOURCE}/snowrace.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -46,12 +124,10 @@ install(FILES ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml DESTINATION ${CM
 install(FILES ${DESKTOP_BINARY}/snowrace.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${DESKTOP_SOURCE}/copyright ${DESKTOP_BINARY}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The package: installed under /usr, the program stripped, its library
-# dependencies worked out by dpkg-shlibdeps. lintian reports no error and no
-# warning; it still notes, as information only, the compiler's .comment
-# section that cpack's strip keeps, and that the program is built without
-# the distribution's hardening flags (bind-now, fortified functions), which
-# this build does not set.
+# The package: installed under /usr, its library dependencies worked out by
+# dpkg-shlibdeps. lintian --pedantic --display-info reports no tag but the
+# one overridden, with its reason, in desktop/lintian-overrides. Without the
+# hardened build, cpack strips this build's program.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_NAME snowrace)

@@ -20,6 +20,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
   # The package's tests: cpack's dependency list, lintian, the desktop's validators, the manual page's check.
   packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
+  # hardening-check, on the program in the package.
+  packages+=(devscripts)
   # The replay runner built for i386 and for arm64 (tests/cross): Debian's
   # cross compilers, qemu-user for arm64 and each architecture's Allegro from
   # Debian's multiarch. Installed one architecture at a time, after the rest,

@@ -1,11 +1,35 @@
 #!/usr/bin/env bash
-# lintian on the package reports no error and no warning. What it still
-# says at the informational level is explained where the package is made
-# (cmake/install.cmake).
-# Usage: lint_package.sh DEB
+# lintian --pedantic --display-info on the package shows no tag at all: what
+# it would say is either mended or overridden in the package's own overrides
+# file, where each override follows a comment that says why. The package's
+# copyright file (whose format lintian checks) gives the licence of LICENSE
+# with its text word for word.
+# Usage: lint_package.sh DEB LICENSE
 set -uo pipefail
-said=$(lintian --fail-on error,warning --display-info "$1" 2>&1)
+DEB=$1 LICENSE=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+said=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$DEB" 2>&1)
 status=$?
-grep -v '^running with root privileges' <<<"$said"
-[ "$status" = 0 ] || { echo "FAIL: lintian found errors or warnings (exit $status)" >&2; exit 1; }
+said=$(grep -v '^running with root privileges' <<<"$said")
+[ -z "$said" ] || { echo "$said"; fail "lintian shows tags (exit $status)"; }
+[ "$status" = 0 ] || fail "lintian exit status $status"
+
+packaged() { dpkg-deb --fsys-tarfile "$DEB" | tar -xO "./usr/share/$1" 2>/dev/null; }
+copyright=$(packaged doc/snowrace/copyright) || fail "the package has no copyright file"
+grep -qx 'Files: \*' <<<"$copyright" || fail "the copyright file has no \"Files: *\" paragraph"
+grep -qx 'License: Expat' <<<"$copyright" || fail "the copyright file does not name the Expat licence"
+# The stand-alone licence paragraph, back in LICENSE's layout.
+text=$(awk 'BEGIN { RS = "" } /^License: Expat\n/' <<<"$copyright" | sed '1d; s/^ //; s/^\.$//')
+[ "$text" = "$(sed -n '/^Permission/,$p' "$LICENSE")" ] || fail "the copyright file's licence text differs from LICENSE"
+
+overrides=$(packaged lintian/overrides/snowrace) || overrides=
+previous=
+while IFS= read -r line; do
+  case $line in
+    '#'* | '') ;;
+    *) [[ $previous == '#'* ]] || fail "the override \"$line\" has no comment above it" ;;
+  esac
+  previous=$line
+done <<<"$overrides"
 echo "PASS"
