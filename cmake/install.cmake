@@ -39,7 +39,7 @@ add_custom_target(desktop_files ALL DEPENDS ${DESKTOP_BINARY}/snowrace.6.gz ${DE
 set(SOUND_TABLE ${CMAKE_SOURCE_DIR}/src/presentation/sound_bank.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SOUND_TABLE})
 file(READ ${SOUND_TABLE} sound_table)
-string(REGEX MATCH "SOUND_FILES\\[[A-Z_]+\\] = {[^;]*};" sound_rows "${sound_table}")
+string(REGEX MATCH "SOUND_FILES\\[[A-Z_]+\\][ \t\n]*=[ \t\n]*{[^;]*}" sound_rows "${sound_table}")
 string(REGEX MATCHALL "\"sfx/[^\"]+\"" SAMPLES "${sound_rows}")
 list(TRANSFORM SAMPLES REPLACE "^\"(.*)\"$" "${CMAKE_SOURCE_DIR}/\\1")
 list(LENGTH SAMPLES sample_count)
@@ -59,9 +59,10 @@ endif()
 # is None, as a Debian package's: its -O2 -g are dpkg-buildflags'. Then the
 # program is stripped and loses its .comment and .note sections as
 # Debian's packages do; the other notes stay (the build id, which Debian's
-# debug symbols are found by, the ABI tag and the property note that marks
-# the program's control-flow protection). Its replay runner is built beside
-# it, so that the recorded replays check the flags (replay.hardened.NAME).
+# debug symbols are found by, the ABI tag, and the property note that
+# carries the control-flow protection mark where the linker can set it).
+# Its replay runner is built beside it, so that the recorded replays check
+# the flags (replay.hardened.NAME).
 option(SNOWRACE_HARDENED_PROGRAM "Install a program built apart with dpkg-buildflags' hardening flags" ON)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program in the package is the hardened build's, stripped as Debian's
 # packages are, and hardening-check passes on it as installed (unpacked from
-# the package). Two of its findings can have a cause outside the program;
-# each is taken only where that cause is shown:
+# the package). Two of its findings need not mean a missing flag, and
+# each is let pass only where its cause is shown:
 # - "Fortify Source functions: no, only unprotected functions found" where
 #   the build's debug information names glibc's fortified headers (the
 #   calls' sizes are then either proven in bounds or unknowable, see
@@ -40,19 +40,18 @@ case $architecture in
   amd64 | i386)
     readelf -n "$(c++ -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK' && start_files_marked=yes ;;
 esac
+[ "$fortified" -gt 0 ] || fail "the build includes none of glibc's fortified headers"
 report=$(hardening-check "$program")
 echo "$report"
-while IFS= read -r line; do
-  case $line in
-    "$program:" | *": yes") ;;
-    " Fortify Source functions: no, only unprotected functions found!")
-      [ "$fortified" -gt 0 ] || fail "$line, and the build includes no fortified header" ;;
-    " Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
-    " Control flow integrity: no, not found!")
-      [ "$start_files_marked" = no ] || fail "$line, though the C library's start files are marked" ;;
-    *) fail "hardening-check: $line" ;;
-  esac
-done <<<"$report"
+options=()
+if grep -qx " Fortify Source functions: no, only unprotected functions found!" <<<"$report" && [ "$fortified" -gt 0 ]; then
+  options+=(--nofortify)
+fi
+if grep -qx " Control flow integrity: no, not found!" <<<"$report" && [ "$start_files_marked" = no ]; then
+  options+=(--nocfprotection)
+fi
+hardening-check --quiet "${options[@]}" "$program" >/dev/null ||
+  fail "hardening-check ${options[*]} fails on the installed program"
 
 # Every C++ unit of the program, by the switches it was compiled with.
 producers=$(readelf --debug-dump=info "$BUILT" 2>/dev/null | sed -n 's/.*DW_AT_producer.*: \(GNU C++.*\)/\1/p' | sort -u)
