@@ -14,6 +14,7 @@
 #include "presentation/sound_bank.h"
 #include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
+#include "shell/data_folder.h"
 #include "world/field.h"
 
 // Top edges of the sheet's rows of pictures.
@@ -50,7 +51,7 @@ bool load_assets()
 {
     const std::string problem = check_bitmap_file(SHEET_PATH, SHEET_MIN_WIDTH, SHEET_MIN_HEIGHT);
     if (!problem.empty())
-        return fail(std::string("Unable to load ") + SHEET_PATH + ": " + problem + ".");
+        return fail("Unable to load " + data_file_path(SHEET_PATH) + ": " + problem + ".");
 
     world_bitmap = create_bitmap(SCREEN_WIDTH, WORLD_HEIGHT);
     field_bitmap = create_bitmap(SCREEN_WIDTH, WORLD_HEIGHT);
@@ -63,7 +64,7 @@ bool load_assets()
     if (!sheet || sheet->w < SHEET_MIN_WIDTH || sheet->h < SHEET_MIN_HEIGHT) {
         if (sheet)
             destroy_bitmap(sheet);
-        return fail(std::string("Unable to load ") + SHEET_PATH + ": the image cannot be read.");
+        return fail("Unable to load " + data_file_path(SHEET_PATH) + ": the image cannot be read.");
     }
     const bool cut_all = cut_row(sheet, tile_sprites, TILE_SPRITES, TILE_ROW_Y)
         && (backdrop_sprite = cut(sheet, 1, BACKDROP_Y, BACKDROP_SIZE)) != nullptr

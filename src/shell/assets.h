@@ -11,7 +11,8 @@ constexpr int SHEET_MIN_HEIGHT = 132;
 // game_field, sound_bank (which loads the world's five sounds) and both
 // players (player 1 on the joystick), then loads jump_sample and
 // quake_sample. On failure it frees what it made, shows one message
-// that names the file and the reason, and returns false.
+// that names the file by its absolute path and the reason, and returns
+// false.
 bool load_assets();
 // Frees everything load_assets made, each exactly once, and sets the
 // pointers back to null; safe after a failed load_assets.

@@ -1,5 +1,6 @@
 #include "shell/data_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -37,27 +38,42 @@ static std::string tried_list(const std::vector<fs::path>& folders)
 
 std::string enter_data_folder(const std::string& program)
 {
-    if (holds_sheet("."))
-        return "";
     std::error_code error;
     const fs::path here = fs::current_path(error);
-    std::vector<fs::path> tried = {error ? fs::path("the current folder") : here};
+    // "." stands for a current folder whose path cannot be read.
+    const fs::path current = error ? fs::path(".") : here;
+    std::vector<fs::path> folders;
     if (!program.empty()) {
         // The program's path has its links resolved already, so ".." can be
         // taken away by the letters alone.
         const fs::path beside = fs::path(program).parent_path();
-        for (const fs::path& folder : {beside, (beside / INSTALLED_DATA_FOLDER).lexically_normal()}) {
-            if (folder.empty() || folder == here)
-                continue;
-            tried.push_back(folder);
-            if (!holds_sheet(folder))
-                continue;
-            // A folder that is there but cannot be entered (a path too long
-            // for the system, no permission) is passed over like a missing one.
-            fs::current_path(folder, error);
-            if (!error)
-                return "";
-        }
+        folders = {beside, (beside / INSTALLED_DATA_FOLDER).lexically_normal()};
     }
+    folders.push_back(current);
+    std::vector<fs::path> tried;
+    for (const fs::path& folder : folders) {
+        if (folder.empty() || std::find(tried.begin(), tried.end(), folder) != tried.end())
+            continue;
+        tried.push_back(folder);
+        if (!holds_sheet(folder))
+            continue;
+        if (folder == current)
+            return "";
+        // A folder that is there but cannot be entered (a path too long
+        // for the system, no permission) is passed over like a missing one.
+        std::error_code entered;
+        fs::current_path(folder, entered);
+        if (!entered)
+            return "";
+    }
+    if (error)
+        std::replace(tried.begin(), tried.end(), current, fs::path("the current folder"));
     return std::string("Unable to load ") + SHEET_PATH + ": the file is missing (looked in " + tried_list(tried) + ").";
+}
+
+std::string data_file_path(const char* file)
+{
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    return error ? std::string(file) : (here / file).string();
 }

@@ -57,6 +57,11 @@ static void run_title()
     draw_scoreboard();
     textprintf_ex(panel_bitmap, font, 20, 465, makecol(255, 0, 0), -1, "V " SNOWRACE_VERSION);
     textprintf_centre_ex(panel_bitmap, font, 320, 400, makecol(255, 255, 255), -1, "Press [Enter] To Play");
+    // With no pad attached the library's joystick set-up succeeds all the
+    // same, and player 1 would stand still in every round with no word why.
+    if (num_joysticks == 0)
+        textprintf_centre_ex(panel_bitmap, font, 320, 416, makecol(255, 255, 0), -1,
+                             "No gamepad found: player 1 needs one");
     while (stage != ENTER_RELEASED) {
         wait_for_tick();
         blit(panel_bitmap, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);

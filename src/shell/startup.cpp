@@ -31,10 +31,21 @@ int main_program()
         allegro_message("%s\n", no_data.c_str());
         return 1;
     }
-    install_keyboard();
-    install_timer();
+    // Without the keyboard or the timer the title could never be left nor
+    // the game ended: each screen waits on timer ticks and on Enter or Esc.
+    if (install_keyboard() != 0) {
+        allegro_message("Unable to read the keyboard: the library's keyboard driver cannot be installed.\n");
+        return 1;
+    }
+    if (install_timer() != 0) {
+        allegro_message("Unable to start the game's clock: the library's timer cannot be installed.\n");
+        return 1;
+    }
     seed_random(static_cast<unsigned>(time(nullptr)));
-    install_int_ex(ticker, BPS_TO_TIMER(TICKS_PER_SECOND));
+    if (install_int_ex(ticker, BPS_TO_TIMER(TICKS_PER_SECOND)) != 0) {
+        allegro_message("Unable to start the game's clock: no timer handler is free in the library.\n");
+        return 1;
+    }
     install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
     set_close_button_callback(on_close_button);
     set_color_depth(COLOUR_DEPTH);

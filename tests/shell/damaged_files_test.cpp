@@ -1,7 +1,7 @@
 // load_assets() against damaged data files, run in a folder of its own that
 // holds gfx/ and sfx/: a bad sheet ends start-up with one message naming the
-// file and the reason and nothing left allocated; a bad sample only leaves
-// its sound silent.
+// file by its absolute path (so the folder it was read from) and the reason,
+// and nothing left allocated; a bad sample only leaves its sound silent.
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,7 +72,12 @@ protected:
     const ScratchFolder scratch{"damaged-files", true};
 };
 
-std::string message_for(const std::string& reason) { return "Unable to load gfx/gfx.bmp: " + reason + ".\n"; }
+// The scratch folder is current: the sheet read is the one in it.
+std::string sheet_message(const std::string& reason)
+{
+    return "Unable to load " + (fs::current_path() / "gfx" / "gfx.bmp").string() + ": " + reason;
+}
+std::string message_for(const std::string& reason) { return sheet_message(reason) + ".\n"; }
 
 TEST_F(DamagedFiles, DamagedSheetEndsStartUpWithOneMessage)
 {
@@ -94,7 +99,7 @@ TEST_F(DamagedFiles, DamagedSheetEndsStartUpWithOneMessage)
         if (sheet.reason)
             EXPECT_EQ(said, message_for(sheet.reason));
         else
-            EXPECT_EQ(said.rfind("Unable to load gfx/gfx.bmp: ", 0), 0u) << said;
+            EXPECT_EQ(said.rfind(sheet_message(""), 0), 0u) << said;
         expect_nothing_allocated();
     }
 }

@@ -1,13 +1,14 @@
-// Finding the data folder, on real folders in a scratch tree: the current
-// folder when it holds the sheet, else the program's folder, else the
-// installed data folder beside it; a message naming every folder tried when
-// none does, with the current folder left as it was.
+// Finding the data folder, on real folders in a scratch tree: the program's
+// folder when it holds the sheet, else the installed data folder beside it,
+// else the current folder; a message naming every folder tried when none
+// does, with the current folder left as it was.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "shell/data_folder.h"
 #include "support/scratch_folder.h"
@@ -39,33 +40,48 @@ protected:
 
 TEST_F(DataFolder, EntersTheFirstFolderThatHoldsTheSheet)
 {
+    // Folders relative to root; "installed" is the program's folder followed
+    // by INSTALLED_DATA_FOLDER, "home" a folder holding an unrelated sheet.
     struct Case {
         const char* what;
-        bool here, beside, installed;
-        const char* expected;   // relative to root
+        const char* program;
+        const char* start;
+        std::vector<const char*> sheets;
+        const char* expected;
     };
     const Case cases[] = {
-        {"the current folder wins over the others", true, true, true, "home"},
-        {"the program's folder before the installed one", false, true, true, "prefix/games"},
-        {"an installed tree, moved anywhere", false, false, true, "prefix/share/games/snowrace"},
+        {"an installed program started from a folder with another sheet reads its own data", "prefix/games/snowrace",
+         "home", {"home", "installed"}, "installed"},
+        {"an installed tree, moved anywhere, started from a folder without data", "moved/games/snowrace", "home",
+         {"installed"}, "installed"},
+        {"a copy with its data beside it, started from a folder with another sheet", "copy/snowrace", "home",
+         {"home", "copy"}, "copy"},
+        {"data beside the program before the installed data", "prefix/games/snowrace", "home",
+         {"prefix/games", "installed"}, "prefix/games"},
+        {"started from its own folder, a copy with data beside it stays there", "copy/snowrace", "copy",
+         {"copy", "installed"}, "copy"},
+        {"a checkout's build started from the checkout reads the checkout's data", "checkout/build/snowrace",
+         "checkout", {"checkout"}, "checkout"},
+        {"a checkout's build started from a scratch copy of the data reads the copy", "checkout/build/snowrace",
+         "scratch", {"checkout", "scratch"}, "scratch"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        fs::remove_all(root / "prefix");
-        fs::remove_all(root / "home" / "gfx");
-        const fs::path program = root / "prefix" / "games" / "snowrace";
-        const fs::path installed = program.parent_path() / INSTALLED_DATA_FOLDER;
+        fs::current_path(root);
+        for (const char* folder : {"prefix", "moved", "copy", "checkout", "scratch", "share", "home/gfx"})
+            fs::remove_all(root / folder);
+        const fs::path program = root / k.program;
+        const auto folder = [&](const std::string& name) {
+            return name == "installed" ? (program.parent_path() / INSTALLED_DATA_FOLDER).lexically_normal()
+                                       : (root / name).lexically_normal();
+        };
         fs::create_directories(program.parent_path());
-        fs::create_directories(installed);
-        if (k.here)
-            put_sheet(root / "home");
-        if (k.beside)
-            put_sheet(program.parent_path());
-        if (k.installed)
-            put_sheet(installed);
-        fs::current_path(root / "home");
+        fs::create_directories(folder(k.start));
+        for (const char* holder : k.sheets)
+            put_sheet(folder(holder));
+        fs::current_path(folder(k.start));
         EXPECT_EQ(enter_data_folder(program.string()), "");
-        EXPECT_EQ(fs::current_path(), root / k.expected);
+        EXPECT_EQ(fs::current_path(), folder(k.expected));
         EXPECT_TRUE(fs::is_regular_file("gfx/gfx.bmp"));
     }
 }
@@ -77,8 +93,8 @@ TEST_F(DataFolder, NoFolderHoldingTheSheetNamesTheFileAndEveryFolderTried)
     // A folder where the sheet should be is not the sheet.
     fs::create_directories(program.parent_path() / "gfx" / "gfx.bmp");
     const std::string said = enter_data_folder(program.string());
-    EXPECT_EQ(said, "Unable to load gfx/gfx.bmp: the file is missing (looked in " + (root / "home").string() + ", "
-                        + (root / "prefix/games").string() + " and " + (root / "prefix/share/games/snowrace").string()
+    EXPECT_EQ(said, "Unable to load gfx/gfx.bmp: the file is missing (looked in " + (root / "prefix/games").string()
+                        + ", " + (root / "prefix/share/games/snowrace").string() + " and " + (root / "home").string()
                         + ").");
     EXPECT_EQ(fs::current_path(), root / "home");
 }

@@ -133,6 +133,43 @@ TEST_F(ScreensTest, TitleShowsTheScoreboardWithVersionAndPrompt)
     EXPECT_GT(count_colour(236, 400, 404, 407, makecol(255, 255, 255)), 100) << "Press [Enter] To Play";
 }
 
+// With no pad attached the library's joystick set-up succeeds with no
+// joystick; the title then says that player 1 needs one, in yellow on the
+// text line below the call for Enter. With a pad (as the joystick driver
+// counts it) the title is the one without that line, pixel for pixel.
+TEST_F(ScreensTest, TitleSaysWhenNoGamepadIsFound)
+{
+    const int pads_before = num_joysticks;
+    const auto title_with = [&](int pads) {
+        num_joysticks = pads;
+        clock = ScriptedClock();
+        clock.before_tick = [](int tick) { key[KEY_ENTER] = tick == 1; };
+        quit_requested = true;
+        EXPECT_TRUE(run_from(Title));
+        std::vector<int> pixels;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                pixels.push_back(getpixel(screen, x, y));
+        return pixels;
+    };
+    const std::vector<int> no_pad = title_with(0);
+    const std::vector<int> one_pad = title_with(1);
+    num_joysticks = pads_before;
+
+    int yellow = 0, outside_the_line = 0;
+    for (std::size_t k = 0; k < no_pad.size(); ++k) {
+        const int y = static_cast<int>(k) / SCREEN_WIDTH;
+        if (no_pad[k] != one_pad[k] && (y < 416 || y > 423))
+            ++outside_the_line;
+        if (no_pad[k] == makecol(255, 255, 0)) {
+            ++yellow;
+            EXPECT_EQ(one_pad[k], makecol(100, 100, 120)) << "pixel " << k % SCREEN_WIDTH << "," << y;
+        }
+    }
+    EXPECT_GT(yellow, 300) << "No gamepad found: player 1 needs one";
+    EXPECT_EQ(outside_the_line, 0) << "pixels the line changed outside its row of text";
+}
+
 TEST_F(ScreensTest, OpeningSlidesTheDoorsOpenInThirtySevenStepsThenPlays)
 {
     std::vector<int> widths;
