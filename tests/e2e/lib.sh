@@ -237,3 +237,18 @@ wait_screen() {
   done
   fail "no $2 screen after $3 s"
 }
+
+# Sets PAD to a FIFO that the pad tests' fake_pad.so makes pass for the
+# joystick device of the library's Linux driver, named as that device in the
+# allegro.cfg of the test's home. File descriptor 9 holds it open for
+# writing: the driver opens the device without blocking, and a FIFO with no
+# writer reads as closed.
+open_fake_pad() {
+  PAD="$WORK/js0"
+  mkfifo "$PAD" || fail "cannot make the FIFO $PAD"
+  exec 9<>"$PAD"
+  cat >"$HOME/allegro.cfg" <<CFG
+[joystick]
+joystick_device = $PAD
+CFG
+}

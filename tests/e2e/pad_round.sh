@@ -15,15 +15,7 @@ SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3 FAKE_PAD=$4
 
 command -v faketime >/dev/null || fail "faketime is not installed"
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
-PAD="$WORK/js0"
-mkfifo "$PAD"
-# Held open for writing: the driver opens the device without blocking, and a
-# FIFO with no writer reads as closed.
-exec 9<>"$PAD"
-cat >"$HOME/allegro.cfg" <<CFG
-[joystick]
-joystick_device = $PAD
-CFG
+open_fake_pad
 GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
               faketime -f '@1970-01-01 00:00:01')
 

@@ -41,15 +41,7 @@ wait_screen no_pad no_pad_title 20
 masked no_pad
 play_and_quit no_pad
 
-PAD="$WORK/js0"
-mkfifo "$PAD"
-# Held open for writing: the driver opens the device without blocking, and a
-# FIFO with no writer reads as closed.
-exec 9<>"$PAD"
-cat >"$HOME/allegro.cfg" <<CFG
-[joystick]
-joystick_device = $PAD
-CFG
+open_fake_pad
 GAME_WRAPPER=(env LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD")
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
