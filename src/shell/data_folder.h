@@ -26,7 +26,8 @@ std::string program_path();
 // argument or setting and writes nothing. Returns an empty string when the
 // current folder now holds the sheet; else the current folder is left as it
 // was and the result is the message for the player, naming the sheet and
-// every folder tried, as absolute paths in the order tried.
+// every folder tried in the order tried, each by its absolute path (the
+// current folder by that name when its path cannot be read).
 std::string enter_data_folder(const std::string& program);
 
 // `file` (a relative name such as SHEET_PATH) as an absolute path in the
