@@ -32,7 +32,7 @@ bool mode_is(const char* wanted)
 // Never runs: each slot's handler is due once an hour.
 void idle_handler(void*) {}
 
-}  // namespace
+}   // namespace
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* arg)
 {

@@ -50,20 +50,41 @@ TEST_F(DataFolder, EntersTheFirstFolderThatHoldsTheSheet)
         const char* expected;
     };
     const Case cases[] = {
-        {"an installed program started from a folder with another sheet reads its own data", "prefix/games/snowrace",
-         "home", {"home", "installed"}, "installed"},
-        {"an installed tree, moved anywhere, started from a folder without data", "moved/games/snowrace", "home",
-         {"installed"}, "installed"},
-        {"a copy with its data beside it, started from a folder with another sheet", "copy/snowrace", "home",
-         {"home", "copy"}, "copy"},
-        {"data beside the program before the installed data", "prefix/games/snowrace", "home",
-         {"prefix/games", "installed"}, "prefix/games"},
-        {"started from its own folder, a copy with data beside it stays there", "copy/snowrace", "copy",
-         {"copy", "installed"}, "copy"},
-        {"a checkout's build started from the checkout reads the checkout's data", "checkout/build/snowrace",
-         "checkout", {"checkout"}, "checkout"},
-        {"a checkout's build started from a scratch copy of the data reads the copy", "checkout/build/snowrace",
-         "scratch", {"checkout", "scratch"}, "scratch"},
+        {"an installed program started from a folder with another sheet reads its own data",
+         "prefix/games/snowrace",
+         "home",
+         {"home", "installed"},
+         "installed"},
+        {"an installed tree, moved anywhere, started from a folder without data",
+         "moved/games/snowrace",
+         "home",
+         {"installed"},
+         "installed"},
+        {"a copy with its data beside it, started from a folder with another sheet",
+         "copy/snowrace",
+         "home",
+         {"home", "copy"},
+         "copy"},
+        {"data beside the program before the installed data",
+         "prefix/games/snowrace",
+         "home",
+         {"prefix/games", "installed"},
+         "prefix/games"},
+        {"started from its own folder, a copy with data beside it stays there",
+         "copy/snowrace",
+         "copy",
+         {"copy", "installed"},
+         "copy"},
+        {"a checkout's build started from the checkout reads the checkout's data",
+         "checkout/build/snowrace",
+         "checkout",
+         {"checkout"},
+         "checkout"},
+        {"a checkout's build started from a scratch copy of the data reads the copy",
+         "checkout/build/snowrace",
+         "scratch",
+         {"checkout", "scratch"},
+         "scratch"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -93,9 +114,9 @@ TEST_F(DataFolder, NoFolderHoldingTheSheetNamesTheFileAndEveryFolderTried)
     // A folder where the sheet should be is not the sheet.
     fs::create_directories(program.parent_path() / "gfx" / "gfx.bmp");
     const std::string said = enter_data_folder(program.string());
-    EXPECT_EQ(said, "Unable to load gfx/gfx.bmp: the file is missing (looked in " + (root / "prefix/games").string()
-                        + ", " + (root / "prefix/share/games/snowrace").string() + " and " + (root / "home").string()
-                        + ").");
+    EXPECT_EQ(said,
+              "Unable to load gfx/gfx.bmp: the file is missing (looked in " + (root / "prefix/games").string() + ", "
+                  + (root / "prefix/share/games/snowrace").string() + " and " + (root / "home").string() + ").");
     EXPECT_EQ(fs::current_path(), root / "home");
 }
 
