@@ -55,7 +55,8 @@ void apply_input(const TickInput& input)
 void HeadlessGame::tick(const TickInput& input)
 {
     apply_input(input);
-    ticker();
+    for (std::int64_t k = 0; k < input.timer_ticks; ++k)
+        ticker();
     play_step();
 }
 

@@ -5,6 +5,8 @@
 // it, for replays, soaks and tests. Needs the library installed without a
 // system driver, colour depth 16, and gfx/ and sfx/ in the working directory.
 
+#include <cstdint>
+
 // The six inputs of one player in one tick.
 struct PadInput {
     bool up = false;
@@ -16,11 +18,16 @@ struct PadInput {
 };
 
 // What both players (player 1 on joy[0], player 2 on key[]) and Esc do in
-// one tick.
+// one tick, and how often the timer ticked before it. The play screen runs
+// one world tick per timer tick, but when it catches up after a stall the
+// timer ticked many times before the first of those world ticks and none
+// before the others, and a tick that lands during a settling pass counts
+// for the next: the settling pass follows those timer ticks.
 struct TickInput {
     PadInput p1;
     PadInput p2;
     bool esc = false;
+    std::int64_t timer_ticks = 1;
 };
 
 class HeadlessGame {
@@ -38,8 +45,8 @@ public:
     // without their waits: open_round (the scoreboard, start_round, the
     // doors drawn sliding open), then begin_play.
     void begin_round();
-    // One timer tick of play: the input is applied, ticker adds 1 to both
-    // counters, then one play_step.
+    // One tick of play: the input is applied, ticker runs
+    // input.timer_ticks times, then one play_step.
     void tick(const TickInput& input);
     // The round has been decided, or Esc was seen.
     bool round_done() const;

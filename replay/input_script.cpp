@@ -75,14 +75,69 @@ static bool parse_run(const std::vector<std::string>& words, InputRun& run, std:
         problem = "expected two pads, each \"-\" or letters from \"udlrja\"";
         return false;
     }
-    if (words.size() > 3) {
-        if (words[3] != "esc" || words.size() > 4) {
-            problem = "only \"esc\" may follow the two pads";
+    bool timer_given = false;
+    for (std::size_t k = 3; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        if (word == "esc" && !run.input.esc) {
+            run.input.esc = true;
+            continue;
+        }
+        if (word[0] != '@' || timer_given) {
+            problem = "only \"@N\" and \"esc\" may follow the two pads, each once";
             return false;
         }
-        run.input.esc = true;
+        std::uint64_t timer_ticks = 0;
+        if (!parse_decimal(word.substr(1), MAX_RUN, timer_ticks)) {
+            problem = "the timer ticks \"@N\" must be a number from 0 to " + std::to_string(MAX_RUN);
+            return false;
+        }
+        run.input.timer_ticks = static_cast<std::int64_t>(timer_ticks);
+        timer_given = true;
     }
     return true;
+}
+
+static bool same_pad(const PadInput& a, const PadInput& b)
+{
+    return a.up == b.up && a.down == b.down && a.left == b.left && a.right == b.right && a.jump == b.jump
+        && a.action == b.action;
+}
+
+bool same_input(const TickInput& a, const TickInput& b)
+{
+    return same_pad(a.p1, b.p1) && same_pad(a.p2, b.p2) && a.esc == b.esc && a.timer_ticks == b.timer_ticks;
+}
+
+void add_tick(std::vector<InputRun>& runs, const TickInput& input)
+{
+    if (!runs.empty() && runs.back().count < MAX_RUN && same_input(runs.back().input, input)) {
+        ++runs.back().count;
+        return;
+    }
+    InputRun run;
+    run.count = 1;
+    run.input = input;
+    runs.push_back(run);
+}
+
+static std::string pad_letters(const PadInput& pad)
+{
+    std::string text;
+    const bool held[] = {pad.up, pad.down, pad.left, pad.right, pad.jump, pad.action};
+    for (int i = 0; i < 6; ++i)
+        if (held[i])
+            text += "udlrja"[i];
+    return text.empty() ? "-" : text;
+}
+
+std::string input_line(const InputRun& run)
+{
+    std::string line = std::to_string(run.count) + ' ' + pad_letters(run.input.p1) + ' ' + pad_letters(run.input.p2);
+    if (run.input.timer_ticks != 1)
+        line += " @" + std::to_string(run.input.timer_ticks);
+    if (run.input.esc)
+        line += " esc";
+    return line;
 }
 
 LineRead read_line(std::FILE* file, std::string& line)

@@ -10,8 +10,10 @@
 #include "replay/headless.h"
 
 // A recorded input: runs of ticks with the same input for both players.
-// One line per run, "COUNT P1 P2" or "COUNT P1 P2 esc"; a pad is "-" (nothing
-// held) or letters from "udlrja" (up, down, left, right, jump, action).
+// One line per run, "COUNT P1 P2", then optionally "@N" (the timer ticked N
+// times before each of these ticks, 0 to MAX_RUN; 1 when left out) and
+// "esc", in either order; a pad is "-" (nothing held) or letters from
+// "udlrja" (up, down, left, right, jump, action).
 // Blank lines and everything after '#' are ignored; the first line that is
 // exactly "# seed: N" names the seed the input was recorded from. A line
 // holds at most MAX_INPUT_LINE characters. See replay/README.md.
@@ -43,5 +45,14 @@ bool read_input_script(const std::string& path, std::vector<InputRun>& runs, std
 // stands for the file in the messages.
 bool read_input_stream(std::FILE* file, const std::string& name, std::vector<InputRun>& runs, std::string& error,
                        std::optional<std::uint32_t>* seed = nullptr);
+
+// Whether two ticks have the same input, timer ticks and Esc included.
+bool same_input(const TickInput& a, const TickInput& b);
+// Adds one tick to the end of `runs`: to the last run when its input is the
+// same and it is shorter than MAX_RUN.
+void add_tick(std::vector<InputRun>& runs, const TickInput& input);
+// A run as the reader reads it back, without the line's end; "@N" only
+// where N is not 1.
+std::string input_line(const InputRun& run);
 
 #endif

@@ -10,7 +10,7 @@
 #include "replay/input_script.h"
 #include "replay/state_text.h"
 
-static std::string log_line(std::int64_t tick, std::int64_t round)
+std::string log_line(std::int64_t tick, std::int64_t round)
 {
     char line[96];
     std::snprintf(line, sizeof line, "%" PRId64 " %" PRId64 " %016" PRIx64 " %" PRIu64, tick, round, world_hash(),

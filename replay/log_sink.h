@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+// The log line of the state now, "TICK ROUND HASH DRAWS" (replay/README.md).
+std::string log_line(std::int64_t tick, std::int64_t round);
+
 // Writes the log to standard output (with the state text after every line
 // when `state` is set), or, given an expected log (open for reading),
 // compares it line by line. Each call gives the runner's exit status so far.
@@ -13,8 +16,7 @@ public:
     LogSink(bool with_state, std::FILE* expected_log) : state(with_state), expected(expected_log) {}
     virtual ~LogSink() = default;
 
-    // Takes the log line of the state now, "TICK ROUND HASH DRAWS"
-    // (replay/README.md). RUN_OK; RUN_DIFFERS at the first line that differs
+    // Takes the log line of the state now. RUN_OK; RUN_DIFFERS at the first line that differs
     // from the expected log, after writing both lines and the state text to
     // standard error; RUN_UNUSABLE when standard output or the expected log
     // fails, after saying so on standard error.

@@ -12,6 +12,8 @@
 
 ScreenState screen_state = Title;
 ScreenPollHook screen_poll_hook = nullptr;
+PlayHook round_begun_hook = nullptr;
+PlayHook play_step_hook = nullptr;
 
 // The door screens show the bottom 480 rows of the world bitmap.
 static constexpr int BOTTOM_VIEW_Y = WORLD_HEIGHT - SCREEN_HEIGHT;   // 390
@@ -119,6 +121,8 @@ void begin_play()
     round_over = false;
     draw_frame();
     reset_counters();
+    if (round_begun_hook)
+        round_begun_hook();
 }
 
 void play_step()
@@ -126,6 +130,8 @@ void play_step()
     update_world();
     --tick_counter;
     draw_frame();
+    if (play_step_hook)
+        play_step_hook();
 }
 
 // Plays until the round is decided (false) or a quit is requested (true).

@@ -40,4 +40,11 @@ void open_round(void (*before_step)());
 using ScreenPollHook = void (*)();
 extern ScreenPollHook screen_poll_hook;
 
+// Called at the end of begin_play (a round's first frame is shown and the
+// counters are zeroed) and at the end of every play_step; null in the game.
+// Let a test copy of the program record what the real loop played.
+using PlayHook = void (*)();
+extern PlayHook round_begun_hook;
+extern PlayHook play_step_hook;
+
 #endif

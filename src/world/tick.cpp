@@ -5,6 +5,7 @@
 #include "common/random.h"
 #include "common/rounding.h"
 
+#include "players/controls.h"
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/playback.h"
@@ -22,9 +23,11 @@ static constexpr int SHAKE_PERIOD = 10;
 static constexpr float HIT_REACH_Y = 29.0f;
 static constexpr float HIT_REACH_X = 24.0f;
 
+int settle_check_read = 0;
+
 static void read_quit_key()
 {
-    if (key[KEY_ESC])
+    if (tick_keys.esc)
         quit_requested = true;
 }
 
@@ -135,6 +138,7 @@ static void block_pass()
 static void settle_step()
 {
     const int elapsed = settle_counter;
+    settle_check_read = elapsed;
     if (elapsed < SETTLE_PERIOD)
         return;
     if (settle_field())
@@ -144,8 +148,9 @@ static void settle_step()
 
 void update_world()
 {
+    read_tick_keys();   // both control steps of this tick see one keyboard state
     read_quit_key();
-    poll_joystick();   // both control steps of this tick see one joystick state
+    poll_joystick();    // and one joystick state
     player_pass(*players[0], *players[1]);
     player_pass(*players[1], *players[0]);
     block_pass();

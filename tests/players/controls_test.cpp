@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "players/controls.h"
 #include "presentation/sound_bank.h"
 #include "support/fixtures.h"
 
@@ -65,7 +66,9 @@ TEST_F(ControlsTest, EachInputComesFromItsKeyOrJoystickValue)
         expected[c.input] = true;
         Player& reader = *players[c.player];
         Player& other = *players[1 - c.player];
+        read_tick_keys();
         reader.control_step();
+        read_tick_keys();
         other.control_step();
         EXPECT_TRUE(inputs_equal(reader, expected));
         EXPECT_TRUE(inputs_equal(other, none)) << "read the other player's controls";
@@ -78,6 +81,7 @@ TEST_F(ControlsTest, UpWinsOverDownAndLeftOverRight)
     paint(4, 3, {"s"});   // the floor: the down target
     Player& player = standing_player();
     key[KEY_UP] = key[KEY_DOWN] = key[KEY_LEFT] = key[KEY_RIGHT] = 1;
+    read_tick_keys();
     player.control_step();
     EXPECT_EQ(player.target.col, 4);
     EXPECT_EQ(player.target.row, 5);
@@ -119,6 +123,7 @@ TEST_F(ControlsTest, TargetIsAheadOrAboveOrBelowAndCarryingAlwaysAimsAhead)
         player.carrying = c.carrying;
         if (c.aim_key)
             key[c.aim_key] = 1;
+        read_tick_keys();
         player.control_step();
         EXPECT_EQ(player.target.col, c.col);
         EXPECT_EQ(player.target.row, c.row);
@@ -180,6 +185,7 @@ TEST_F(ControlsTest, ActionPressChangesTheTargetCellOrNothingButIsAlwaysUsedUp)
         key[KEY_X] = 1;
         for (int k : c.keys)
             key[k] = 1;
+        read_tick_keys();
         player.control_step();
 
         for (int line = 0; line < 3; ++line)
@@ -262,6 +268,7 @@ TEST_F(ControlsTest, ActionOutsideTheGridChangesNothing)
         key[KEY_X] = 1;
         if (c.aim_key)
             key[c.aim_key] = 1;
+        read_tick_keys();
         player.control_step();
         EXPECT_FALSE(inside_grid(player.target.col, player.target.row) &&
                      inside_grid(player.target.col + player.facing, player.target.row))
@@ -303,8 +310,10 @@ TEST_F(ControlsTest, ReleasingJumpHalvesOnlyARiseAndANewJumpNeedsANewPress)
     key[KEY_SPACE] = 1;
     tick(player);
     key[KEY_SPACE] = 0;
+    read_tick_keys();
     player.control_step();
     EXPECT_NEAR(player.vel.y, 2.4f, 1e-5);
+    read_tick_keys();
     player.control_step();
     EXPECT_NEAR(player.vel.y, 2.4f, 1e-5) << "halved twice";
     EXPECT_EQ(player.jumping, 0);
@@ -312,6 +321,7 @@ TEST_F(ControlsTest, ReleasingJumpHalvesOnlyARiseAndANewJumpNeedsANewPress)
     // Falling: a release only clears jumping.
     player.vel.y = -1.0f;
     player.jumping = 1;
+    read_tick_keys();
     player.control_step();
     EXPECT_EQ(player.vel.y, -1.0f);
     EXPECT_EQ(player.jumping, 0);

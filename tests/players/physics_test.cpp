@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "players/controls.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -57,6 +58,7 @@ std::vector<float> held_jump_moves(Player& player, int ticks)
     key[KEY_SPACE] = 1;
     for (int n = 0; n < ticks; ++n) {
         const float y = player.pos.y;
+        read_tick_keys();
         player.control_step();
         player.move_step();
         moves.push_back(player.pos.y - y);
@@ -327,6 +329,7 @@ TEST_F(PhysicsTest, PlayerFallsOutOfTheBottomOfTheGrid)
         tick(player);
         lowest_speed = std::min(lowest_speed, player.vel.y);
     }
+    read_tick_keys();
     player.control_step();
     EXPECT_LT(player.pos.y, -2.0f * TILE_SIZE);
     EXPECT_LT(player.cell.row, 0);
@@ -421,6 +424,7 @@ TEST_F(PhysicsTest, KnockedPlayerOverASolidColumnFallsOutOfTheGrid)
     player.knock_down();
     for (int n = 0; n < 80; ++n)
         tick(player);
+    read_tick_keys();
     player.control_step();
     EXPECT_LT(player.cell.row, 0);
     EXPECT_LT(player.vel.y, 0.0f);
@@ -450,6 +454,7 @@ TEST_F(PhysicsTest, KnockDownLinesUpDropsCarriedSnowAndKeepsTheRest)
         player.reset_player();
         player.place(4, 4);
         player.pos.x = c.x;
+        read_tick_keys();
         player.control_step();
         player.carrying = c.carrying;
         player.facing = -1;

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/grid.h"
 #include "players/player.h"
@@ -28,6 +29,7 @@
 #include "presentation/frame.h"
 #include "presentation/scoreboard.h"
 #include "replay/headless.h"
+#include "replay/input_script.h"
 #include "shell/counters.h"
 #include "tests/soak/soak_checks.h"
 #include "tests/soak/soak_pad.h"
@@ -68,40 +70,23 @@ public:
     bool ok() const { return static_cast<bool>(out); }
     void add(const TickInput& input)
     {
-        if (count > 0 && same(input.p1, last.p1) && same(input.p2, last.p2)) {
-            ++count;
-            return;
+        add_tick(runs, input);
+        if (runs.size() > 1) {   // the runs before the last are complete
+            out << input_line(runs.front()) << '\n';
+            runs.erase(runs.begin());
         }
-        flush();
-        last = input;
-        count = 1;
     }
 
 private:
-    static bool same(const PadInput& a, const PadInput& b)
-    {
-        return a.up == b.up && a.down == b.down && a.left == b.left && a.right == b.right && a.jump == b.jump
-            && a.action == b.action;
-    }
-    static std::string letters(const PadInput& pad)
-    {
-        std::string text;
-        const bool held[] = {pad.up, pad.down, pad.left, pad.right, pad.jump, pad.action};
-        for (int i = 0; i < 6; ++i)
-            if (held[i])
-                text += "udlrja"[i];
-        return text.empty() ? "-" : text;
-    }
     void flush()
     {
-        if (count > 0)
-            out << count << ' ' << letters(last.p1) << ' ' << letters(last.p2) << '\n';
-        count = 0;
+        for (const InputRun& run : runs)
+            out << input_line(run) << '\n';
+        runs.clear();
     }
 
     std::ofstream out;
-    TickInput last;
-    long count = 0;
+    std::vector<InputRun> runs;
 };
 
 // One seed: a game of `ticks` ticks, a new round whenever one is decided.

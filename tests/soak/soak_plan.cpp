@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "players/controls.h"
 #include "world/field.h"
 
 namespace {
@@ -194,6 +195,7 @@ Stand try_jump(const Overlay& map, Stand s, int dir)
         TickInput input;
         input.p2 = jump_input(trial, goal);
         apply_input(input);
+        read_tick_keys();   // as update_world takes them
         trial.control_step();
         trial.move_step();
         rose = rose || trial.vel.y > 0.0f;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "players/controls.h"
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
 #include "presentation/playback.h"
@@ -199,6 +200,7 @@ void PlayerTest::SetUp()
 
 void PlayerTest::tick(Player& player)
 {
+    read_tick_keys();
     player.control_step();
     player.move_step();
 }
