@@ -7,15 +7,7 @@
 
 #include <cstdint>
 
-// The six inputs of one player in one tick.
-struct PadInput {
-    bool up = false;
-    bool down = false;
-    bool left = false;
-    bool right = false;
-    bool jump = false;
-    bool action = false;
-};
+#include "players/input.h"
 
 // What both players (player 1 on joy[0], player 2 on key[]) and Esc do in
 // one tick, and how often the timer ticked before it. The play screen runs

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "common/rounding.h"
+#include "players/input.h"
 #include "players/player.h"
 #include "presentation/sound_bank.h"
 #include "world/block.h"
@@ -30,27 +31,14 @@ void Player::control_step()
         read_joystick();
 }
 
-TickKeys tick_keys;
-
-void read_tick_keys()
-{
-    tick_keys.up = key[KEY_UP] != 0;
-    tick_keys.down = key[KEY_DOWN] != 0;
-    tick_keys.left = key[KEY_LEFT] != 0;
-    tick_keys.right = key[KEY_RIGHT] != 0;
-    tick_keys.jump = key[KEY_SPACE] != 0;
-    tick_keys.action = key[KEY_X] != 0;
-    tick_keys.esc = key[KEY_ESC] != 0;
-}
-
 void Player::read_keyboard()
 {
-    up = tick_keys.up;
-    down = tick_keys.down;
-    left = tick_keys.left;
-    right = tick_keys.right;
-    jump = tick_keys.jump;
-    action = tick_keys.action;
+    up = tick_keys.pad.up;
+    down = tick_keys.pad.down;
+    left = tick_keys.pad.left;
+    right = tick_keys.pad.right;
+    jump = tick_keys.pad.jump;
+    action = tick_keys.pad.action;
     act();
 }
 

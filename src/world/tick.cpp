@@ -5,7 +5,7 @@
 #include "common/random.h"
 #include "common/rounding.h"
 
-#include "players/controls.h"
+#include "players/input.h"
 #include "players/player.h"
 #include "presentation/field_image.h"
 #include "presentation/playback.h"

@@ -17,6 +17,7 @@
 # drops out of the bottom, unstruck and without a quake.
 SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/play_lib.sh"
 
 command -v faketime >/dev/null || fail "faketime is not installed"
 GAME_WRAPPER=(env TZ=UTC faketime -f '@2026-01-01 00:22:25')
@@ -56,17 +57,7 @@ wait_screen opened is_field 10
 expect_colour opened 80x200+10+200 100 100 120 90 "the left door stays open beside the field"
 expect_colour opened 80x200+550+200 100 100 120 90 "the right door stays open beside the field"
 
-# Down held: with empty hands X shovels the floor, with snow in hand X drops
-# it ahead. Press X until play is over, at most 15 times.
-xdotool keydown Down
-for press in $(seq 15); do
-  hold_key x 0.2
-  sleep 0.5
-  screenshot after
-  is_field after || break
-  [ "$press" = 15 ] && fail "player 2 still plays after 15 presses of X"
-done
-xdotool keyup Down
+dig_out_player2
 
 wait_screen ended is_title 20
 expect_token ended 250 120 6 "player 1's first slot shows a win token"

@@ -12,6 +12,7 @@
 # shows this).
 SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3 FAKE_PAD=$4
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/play_lib.sh"
 
 command -v faketime >/dev/null || fail "faketime is not installed"
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
@@ -19,20 +20,6 @@ open_fake_pad
 GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
               faketime -f '@1970-01-01 00:00:01')
 
-# Writes js_event records to the pad, all in one write: each argument is
-# TYPE:NUMBER:VALUE with TYPE a (axis) or b (button). A record is the
-# time in ms (u32), the value (s16), the type (u8) and the number (u8).
-pad() {
-  local bytes="" ev type number value
-  for ev in "$@"; do
-    IFS=: read -r type number value <<<"$ev"
-    [ "$type" = a ] && type=2 || type=1
-    value=$(( value & 0xffff ))
-    bytes+=$(printf '\\x00\\x00\\x00\\x00\\x%02x\\x%02x\\x%02x\\x%02x' \
-      $(( value & 255 )) $(( value >> 8 )) "$type" "$number")
-  done
-  printf "$bytes" >&9
-}
 
 # Player 1's sprite in screenshot $1: "COUNT X Y", the number of pixels of its
 # jacket's red and their mean position in the field (the red of its cursor

@@ -17,6 +17,7 @@
 # test, knows what happens in it.
 SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3 FAKE_PAD=$4 REPLAY=$5 MODE=$6
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/play_lib.sh"
 
 command -v faketime >/dev/null || fail "faketime is not installed"
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
@@ -49,20 +50,6 @@ end_busy() {
 }
 trap 'end_busy; cleanup' EXIT
 
-# Writes js_event records to the pad in one write: each argument is
-# TYPE:NUMBER:VALUE, TYPE a (axis) or b (button); a record is the time in ms
-# (u32), the value (s16), the type (u8) and the number (u8).
-pad() {
-  local bytes="" ev type number value
-  for ev in "$@"; do
-    IFS=: read -r type number value <<<"$ev"
-    [ "$type" = a ] && type=2 || type=1
-    value=$(( value & 0xffff ))
-    bytes+=$(printf '\\x00\\x00\\x00\\x00\\x%02x\\x%02x\\x%02x\\x%02x' \
-      $(( value & 255 )) $(( value >> 8 )) "$type" "$number")
-  done
-  printf "$bytes" >&9
-}
 # Holds the pad inputs $2.. for $1 seconds, then lets them go.
 hold_pad() {
   local seconds=$1 ev released=()
@@ -112,15 +99,7 @@ wait_screen opened is_field 10
 
 # Round 1: player 1 jumps on the pad; player 2 digs its way out of the bottom.
 hold_pad 0.15 b:0:1
-xdotool keydown Down
-for press in $(seq 15); do
-  hold_key x 0.2
-  sleep 0.5
-  screenshot after
-  is_field after || break
-  [ "$press" = 15 ] && fail "player 2 still plays after 15 presses of X"
-done
-xdotool keyup Down
+dig_out_player2
 wait_screen ended is_title 30
 wait_recorded_round 10
 # What a run killed now would leave: round 1, whole.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "players/controls.h"
+#include "players/input.h"
 #include "presentation/sound_bank.h"
 #include "support/fixtures.h"
 
@@ -73,6 +73,23 @@ TEST_F(ControlsTest, EachInputComesFromItsKeyOrJoystickValue)
         EXPECT_TRUE(inputs_equal(reader, expected));
         EXPECT_TRUE(inputs_equal(other, none)) << "read the other player's controls";
     }
+}
+
+// The keyboard driver changes key[] from its own thread at any moment: both
+// control steps of a tick read the keys as the tick took them.
+TEST_F(ControlsTest, BothControlStepsOfATickReadTheKeysTheTickTook)
+{
+    Player& player = standing_player();
+    release_inputs();
+    key[KEY_LEFT] = 1;
+    read_tick_keys();
+    key[KEY_LEFT] = 0;   // released, and Right pressed, within the tick
+    key[KEY_RIGHT] = 1;
+    player.control_step();
+    player.move_step();
+    const bool left_held[6] = {false, false, true, false, false, false};
+    EXPECT_TRUE(inputs_equal(player, left_held));
+    EXPECT_LT(player.vel.x, 0.0f) << "walked left on both steps";
 }
 
 TEST_F(ControlsTest, UpWinsOverDownAndLeftOverRight)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "players/controls.h"
+#include "players/input.h"
 #include "support/fixtures.h"
 
 namespace {

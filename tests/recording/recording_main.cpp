@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/random.h"
-#include "players/controls.h"
+#include "players/input.h"
 #include "replay/input_script.h"
 #include "replay/log_sink.h"
 #include "shell/counters.h"
@@ -90,7 +90,7 @@ void step_played()
 {
     TickInput input;
     input.p1 = pad_read();
-    input.p2 = {tick_keys.up, tick_keys.down, tick_keys.left, tick_keys.right, tick_keys.jump, tick_keys.action};
+    input.p2 = tick_keys.pad;
     input.esc = tick_keys.esc;
     input.timer_ticks = settle_check_read - carried;
     carried = settle_check_read >= SETTLE_PERIOD ? 0 : settle_check_read;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "players/controls.h"
+#include "players/input.h"
 #include "world/field.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "players/controls.h"
+#include "players/input.h"
 #include "presentation/field_image.h"
 #include "presentation/frame.h"
 #include "presentation/playback.h"
@@ -157,6 +157,7 @@ void WorldTest::release_inputs()
     for (int k = 0; k < KEY_MAX; ++k)
         key[k] = 0;
     memset(&joy[0], 0, sizeof(joy[0]));
+    tick_keys = TickKeys();
 }
 
 void WorldTest::SetUp()
