@@ -5,7 +5,7 @@
 # title comes back with player 1's win on its scoreboard; the close button on
 # the title and a press of Enter then end the program with status 0.
 #
-# The level is fixed by the start time: the game seeds rand() with the time
+# The level is fixed by the start time: the game seeds its generator with the time
 # in seconds, read a few tens of ms after start-up, so the seed is 2026-01-01
 # 00:22:25 UTC or, rarely, the second after. In the first of those levels
 # player 2 lands on Snow over an Empty cell, shovels it, falls to the bottom
