@@ -34,7 +34,7 @@ std::vector<int> sequence_of(unsigned seed, int count)
     return values;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(GameRandom, GivesTheCLibrarysSequenceForEverySeed)
 {
@@ -64,10 +64,7 @@ TEST(GameRandom, GivesTheCLibrarysSequenceForEverySeed)
     }
 }
 
-TEST(GameRandom, SeedZeroIsSeedOne)
-{
-    EXPECT_EQ(sequence_of(0, 50), sequence_of(1, 50));
-}
+TEST(GameRandom, SeedZeroIsSeedOne) { EXPECT_EQ(sequence_of(0, 50), sequence_of(1, 50)); }
 
 TEST(GameRandom, CallsOfTheCLibrarysGeneratorChangeNothing)
 {

@@ -101,7 +101,7 @@ void step_played()
         save();
 }
 
-}  // namespace
+}   // namespace
 
 int main()
 {

@@ -27,20 +27,13 @@ struct LineCase {
 };
 
 const LineCase LINE_CASES[] = {
-    {"2 ja la", true, 1, false, nullptr},
-    {"3 r - @0", true, 0, false, nullptr},
-    {"1 - - @79 esc", true, 79, true, nullptr},
-    {"1 - - esc @5", true, 5, true, "1 - - @5 esc"},
-    {"4 - d @1", true, 1, false, "4 - d"},
-    {"1 - - @10000000", true, 10000000, false, nullptr},
-    {"1 - - @", false, 0, false, nullptr},
-    {"1 - - @-1", false, 0, false, nullptr},
-    {"1 - - @+2", false, 0, false, nullptr},
-    {"1 - - @2x", false, 0, false, nullptr},
-    {"1 - - @10000001", false, 0, false, nullptr},
-    {"1 - - @1 @2", false, 0, false, nullptr},
-    {"1 - - esc esc", false, 0, false, nullptr},
-    {"1 - - 7", false, 0, false, nullptr},
+    {"2 ja la", true, 1, false, nullptr},          {"3 r - @0", true, 0, false, nullptr},
+    {"1 - - @79 esc", true, 79, true, nullptr},    {"1 - - esc @5", true, 5, true, "1 - - @5 esc"},
+    {"4 - d @1", true, 1, false, "4 - d"},         {"1 - - @10000000", true, 10000000, false, nullptr},
+    {"1 - - @", false, 0, false, nullptr},         {"1 - - @-1", false, 0, false, nullptr},
+    {"1 - - @+2", false, 0, false, nullptr},       {"1 - - @2x", false, 0, false, nullptr},
+    {"1 - - @10000001", false, 0, false, nullptr}, {"1 - - @1 @2", false, 0, false, nullptr},
+    {"1 - - esc esc", false, 0, false, nullptr},   {"1 - - 7", false, 0, false, nullptr},
 };
 
 TEST(TimerTicksInput, ReadAndWrittenBack)
@@ -112,4 +105,4 @@ TEST(TimerTicksInput, TheSettlingPassFollowsTheTimerTicksOfTheInput)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -73,8 +73,8 @@ const ReadCase READ_CASES[] = {
     {"CountWithANulByte", std::string("5\0 - -\n", 7), ":1: the tick count must be", 0, {}},
     {"OnePad", "5 r\n", ":1: expected two pads", 0, {}},
     {"UnknownLetter", "5 x -\n", ":1: expected two pads", 0, {}},
-    {"WordAfterThePads", "5 - - quit\n", ":1: only \"esc\" may follow the two pads", 0, {}},
-    {"WordAfterEsc", "5 - - esc esc\n", ":1: only \"esc\" may follow the two pads", 0, {}},
+    {"WordAfterThePads", "5 - - quit\n", ":1: only \"@N\" and \"esc\" may follow the two pads, each once", 0, {}},
+    {"WordAfterEsc", "5 - - esc esc\n", ":1: only \"@N\" and \"esc\" may follow the two pads, each once", 0, {}},
     {"LineTooLong", "5 - -\n" + LONGEST_LINE + " \n", ":2: longer than 1000 characters", 0, {}},
 };
 
