@@ -20,7 +20,6 @@ open_fake_pad
 GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
               faketime -f '@1970-01-01 00:00:01')
 
-
 # Player 1's sprite in screenshot $1: "COUNT X Y", the number of pixels of its
 # jacket's red and their mean position in the field (the red of its cursor
 # is brighter). Only the lowest 200 rows are read: the players stay there.

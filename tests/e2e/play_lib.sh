@@ -1,7 +1,7 @@
 # Play shared by the real-window tests that drive a round, sourced after
 # lib.sh.
 
-# Writes js_event records to the stand-in pad's FIFO, open as file
+# Writes js_event records to the stand-in pad's FIFO (open_fake_pad), open as file
 # descriptor 9, all in one write: each argument is TYPE:NUMBER:VALUE with
 # TYPE a (axis) or b (button). A record is the time in ms (u32), the value
 # (s16), the type (u8) and the number (u8).

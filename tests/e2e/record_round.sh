@@ -23,13 +23,7 @@ command -v faketime >/dev/null || fail "faketime is not installed"
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
 case "$MODE" in esc | stopped | shared_core | close_button) ;; *) fail "unknown mode $MODE" ;; esac
 RECORD="$WORK/round.input"
-PAD="$WORK/js0"
-mkfifo "$PAD"
-exec 9<>"$PAD"   # held open: a FIFO without a writer reads as closed
-cat >"$HOME/allegro.cfg" <<CFG
-[joystick]
-joystick_device = $PAD
-CFG
+open_fake_pad
 GAME_WRAPPER=(env TZ=UTC SNOWRACE_RECORD="$RECORD" LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6
               FAKE_PAD_BUTTONS=12 faketime -f '@2026-01-01 00:22:25')
 GAME_TIMEOUT=150
