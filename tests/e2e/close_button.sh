@@ -8,11 +8,10 @@ SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
-sleep 1
-press_key Return
-sleep 1.5
+wait_screen title is_title 20
+open_round opened
 hold_key Right 0.3
-wait_game 0; [ "$STATUS" = running ] || fail "the game ended before the close button"
+still_running "before the close button"
 
 timeout 10 "$CLOSE_WINDOW" snowrace || fail "could not press the close button"
 wait_game 10

@@ -52,8 +52,7 @@ expect_token title 250 120 7 "player 1 starts with an empty first slot"
 expect_token title 250 145 7 "player 1 starts with an empty second slot"
 expect_token title 350 120 7 "player 2 starts with an empty first slot"
 
-press_key Return
-wait_screen opened is_field 10
+open_round opened
 expect_colour opened 80x200+10+200 100 100 120 90 "the left door stays open beside the field"
 expect_colour opened 80x200+550+200 100 100 120 90 "the right door stays open beside the field"
 
@@ -70,8 +69,7 @@ changed=$(compare -metric AE -fuzz 5% "$WORK/title.png" "$WORK/ended.png" null: 
 # pressed and released.
 timeout 10 "$CLOSE_WINDOW" snowrace || fail "could not press the close button"
 wait_game 1; [ "$STATUS" = running ] || fail "the close button on the title ended the game at once"
-press_key Return
-wait_game 10
+enter_to_quit 5
 [ "$STATUS" = 0 ] || fail "close button and Enter on the title: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 echo "PASS"

@@ -77,8 +77,7 @@ start_round_full_screen() {
   wait_window 20 snowrace
   expect_mode 10 640x480 "the game on its title"
   wait_screen title is_title 20
-  press_key Return
-  wait_screen opened is_field 10
+  open_round opened
   expect_mode 1 640x480 "the game in play"
 }
 
@@ -124,8 +123,7 @@ done
 expect_colour large 1024x100+0+0 0 0 0 99 "no 640 x 480 mode: black above the game"
 expect_mode 1 1024x768 "the game without a 640 x 480 mode"
 timeout 10 "$CLOSE_WINDOW" snowrace || fail "could not press the close button"
-press_key Return
-wait_game 10
+enter_to_quit 5
 [ "$STATUS" = 0 ] || fail "no 640 x 480 mode: exit status $STATUS after the close button, expected 0"
 expect_mode 1 1024x768 "the desktop after the game without a 640 x 480 mode"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"

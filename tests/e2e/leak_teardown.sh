@@ -19,10 +19,10 @@ printf '[sound]\ndigi_card = 0\nmidi_card = 0\n' >"$HOME/.allegrorc"
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 30 "$(basename "$SNOWRACE")"   # the window is named after the program
-sleep 1
-press_key Return
-wait_screen opened is_field 10
-sleep 1
+wait_screen title is_title 30
+open_round opened
+# The players land on their floors before they are moved.
+wait_still landed 20
 hold_key Left 0.5
 press_key x
 quit_with_escape 15

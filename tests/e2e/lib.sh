@@ -16,11 +16,22 @@ kill_tree() {
   kill -9 "$1" 2>/dev/null
 }
 
+# Asks process $1 (a child of this shell) to end, waits at most $2 seconds
+# for it, then kills it; returns as `wait` does.
+end_process() {
+  kill "$1" 2>/dev/null
+  for _ in $(seq $(( $2 * 10 ))); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
 cleanup() {
   # GAME_PID is the `timeout` that runs the game: end the game itself too.
   [ -n "$GAME_PID" ] && kill_tree "$GAME_PID"
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && end_process "$XVFB_PID" 10
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -63,21 +74,26 @@ export XMESSAGE_LOG="$WORK/xmessage.log"
 export PATH="$WORK/bin:$PATH"
 : >"$XMESSAGE_LOG"
 
-# Waits for the X server just started (its number written to
-# $WORK/display through -displayfd) and points DISPLAY at it.
+# Waits at most 20 s for the X server just started to accept clients (it
+# writes its number to $WORK/display through -displayfd once it does) and
+# points DISPLAY at it.
 wait_server() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "$1 ended as it started"
     sleep 0.1
   done
-  [ -s "$WORK/display" ] || fail "$1 did not start"
+  [ -s "$WORK/display" ] || fail "$1 did not start within 20 s"
   export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
 }
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so that
-# tests running side by side never share one.
+# tests running side by side never share one. -noreset: without it the
+# server resets whenever its last client (an xdotool or a screenshot)
+# leaves, and turns away a game that connects during the reset.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 640x480x16 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  rm -f "$WORK/display"
+  Xvfb -displayfd 3 -noreset -screen 0 640x480x16 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_server Xvfb
 }
@@ -94,10 +110,10 @@ start_xorg() {
   wait_server Xorg
 }
 
-# Stops the X server started last.
+# Stops the X server started last, killing it if it has not ended within
+# 10 s.
 stop_server() {
-  kill "$XVFB_PID" 2>/dev/null
-  wait "$XVFB_PID" 2>/dev/null
+  end_process "$XVFB_PID" 10
   XVFB_PID=
 }
 
@@ -128,6 +144,18 @@ wait_game() {
   fi
 }
 
+# Polls the command $3... every 0.1 s until it succeeds, for at most $1
+# seconds; fails saying that $2 did not happen.
+wait_for() {
+  local seconds=$1 what=$2 end
+  shift 2
+  end=$(( SECONDS + seconds ))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || fail "$what within $seconds s"
+    sleep 0.1
+  done
+}
+
 # Waits at most $1 seconds for a window named $2.
 wait_window() {
   for _ in $(seq $(( $1 * 10 ))); do
@@ -143,34 +171,64 @@ screenshot() {
 
 # Number of pixels of screenshot $1 inside the rectangle $2 (WxH+X+Y) whose
 # colour lies within 10 of (r, g, b) = ($3, $4, $5) in every component; the
-# display has 16-bit colour, so colours read back are never exact.
+# display has 16-bit colour, so colours read back are never exact. Prints
+# nothing, says why on standard error and returns 1 when the screenshot
+# cannot be read or the rectangle does not lie wholly inside it: callers
+# test the status (`n=$(count_colour ...) || fail ...`).
 count_colour() {
-  convert "$WORK/$1.png" -crop "$2" +repage -depth 8 txt:- |
-    awk -v r="$3" -v g="$4" -v b="$5" -F'[(),]' '
-      /^[0-9]/ { d1 = $3 - r; d2 = $4 - g; d3 = $5 - b
+  local w h counts n seen
+  w=${2%%x*}; h=${2#*x}; h=${h%%+*}
+  if ! convert "$WORK/$1.png" -crop "$2" +repage -depth 8 txt:"$WORK/$1.txt" 2>"$WORK/convert.log"; then
+    echo "count_colour: cannot read screenshot $1: $(cat "$WORK/convert.log")" >&2
+    return 1
+  fi
+  counts=$(awk -v r="$3" -v g="$4" -v b="$5" -F'[(),]' '
+      /^[0-9]/ { seen++; d1 = $3 - r; d2 = $4 - g; d3 = $5 - b
                  if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
                  if (d1 <= 10 && d2 <= 10 && d3 <= 10) n++ }
-      END { print n + 0 }'
+      END { print n + 0, seen + 0 }' "$WORK/$1.txt")
+  read -r n seen <<<"$counts"
+  if [ "$seen" != $(( w * h )) ]; then
+    echo "count_colour: $seen pixels read from $2 of screenshot $1, expected $(( w * h ))" >&2
+    return 1
+  fi
+  echo "$n"
+}
+
+# Sets N to count_colour's count for screenshot $1, rectangle $2 and colour
+# ($3, $4, $5), failing the test when it cannot be counted.
+colour_count() {
+  N=$(count_colour "$@") || fail "the colours of screenshot $1 cannot be counted"
 }
 
 # Asserts that at least $6 percent of the rectangle $2 of screenshot $1 has
 # the colour ($3, $4, $5); $7 says what a person would see there.
 expect_colour() {
-  local w h total n
+  local w h total
   w=${2%%x*}; h=${2#*x}; h=${h%%+*}
   total=$(( w * h ))
-  n=$(count_colour "$1" "$2" "$3" "$4" "$5")
-  [ $(( n * 100 )) -ge $(( total * $6 )) ] || fail "$7: $n of $total pixels in $2 of $1 are ($3,$4,$5)"
+  colour_count "$1" "$2" "$3" "$4" "$5"
+  [ $(( N * 100 )) -ge $(( total * $6 )) ] || fail "$7: $N of $total pixels in $2 of $1 are ($3,$4,$5)"
 }
 
 # Asserts that at most $6 percent of the rectangle has that colour (grey
 # tiles of the field come near the panel colour, so allow some).
 expect_not_colour() {
-  local w h total n
+  local w h total
   w=${2%%x*}; h=${2#*x}; h=${h%%+*}
   total=$(( w * h ))
-  n=$(count_colour "$1" "$2" "$3" "$4" "$5")
-  [ $(( n * 100 )) -le $(( total * $6 )) ] || fail "$7: $n of $total pixels in $2 of $1 are ($3,$4,$5)"
+  colour_count "$1" "$2" "$3" "$4" "$5"
+  [ $(( N * 100 )) -le $(( total * $6 )) ] || fail "$7: $N of $total pixels in $2 of $1 are ($3,$4,$5)"
+}
+
+# Number of pixels in which screenshots $1 and $2 differ by more than the
+# fuzz $3 (a percentage, 0 by default); fails the test when either cannot
+# be read.
+differing_pixels() {
+  local out status=0
+  out=$(compare -metric AE -fuzz "${3:-0}%" "$WORK/$1.png" "$WORK/$2.png" null: 2>&1) || status=$?
+  [ "$status" -le 1 ] && [ -n "$out" ] || { echo "cannot compare screenshots $1 and $2: $out" >&2; return 1; }
+  echo "${out%% *}"
 }
 
 # Holds key $1 for $2 seconds.
@@ -184,20 +242,51 @@ press_key() {
   hold_key "$1" 0.15
 }
 
+# Opens a round from the title with Enter and waits for the field, taking
+# screenshots as $1; Enter is pressed again, at most three times in all, if
+# the game has not opened the doors within 5 s of a press (a game far behind
+# the clock may run all the ticks of a short press with the key up).
+open_round() {
+  local end
+  for attempt in 1 2 3; do
+    press_key Return
+    end=$(( SECONDS + 5 ))
+    while [ $SECONDS -lt $end ]; do
+      screenshot "$1"
+      is_field "$1" && return 0
+      still_running "waiting for the doors to open"
+      sleep 0.2
+    done
+  done
+  fail "three presses of Enter opened no round"
+}
+
+# After a close request on the title, presses Enter until the game ends, at
+# most three times, waiting at most $1 seconds after each press, and sets
+# STATUS as wait_game does: the title carries the request out once it has
+# seen Enter go down and up, which a game far behind the clock may miss.
+enter_to_quit() {
+  for _ in 1 2 3; do
+    press_key Return
+    wait_game "$1"
+    [ "$STATUS" = running ] || return 0
+  done
+}
+
 # Ends the game from play with Esc, as a player would, and sets STATUS as
 # wait_game does, waiting at most $1 seconds each time. Esc is held for many
 # ticks, so that a game lagging behind the clock still reads it. On a random
 # level the round may have been decided already; the title that follows
-# ignores Esc, so Enter opens a new round and Esc is pressed again, at most
-# three times in all.
+# ignores Esc, so once the title shows, Enter opens a new round and Esc is
+# pressed again, at most three times in all.
 quit_with_escape() {
   for attempt in 1 2 3; do
     hold_key Escape 0.5
     wait_game "$1"
     [ "$STATUS" = running ] || return 0
     [ "$attempt" = 3 ] && return 0
-    press_key Return
-    sleep 2
+    wait_screen decided is_title 20
+    open_round reopened
   done
 }
 
@@ -209,16 +298,22 @@ copy_data() {
 }
 
 # The title: the panel colour in the middle and the white call for Enter.
+# Like the other screen tests, it fails the test when the screenshot cannot
+# be read.
 is_title() {
-  [ "$(count_colour "$1" 200x200+220+200 100 100 120)" -ge 38000 ] &&
-    [ "$(count_colour "$1" 200x12+220+398 255 255 255)" -ge 120 ]
+  colour_count "$1" 200x200+220+200 100 100 120
+  [ "$N" -ge 38000 ] || return 1
+  colour_count "$1" 200x12+220+398 255 255 255
+  [ "$N" -ge 120 ]
 }
 
 # The field: the middle and the strip just beside the left door are not the
 # panel colour, so the doors are open (or nearly).
 is_field() {
-  [ "$(count_colour "$1" 200x200+220+140 100 100 120)" -le 20000 ] &&
-    [ "$(count_colour "$1" 20x200+110+140 100 100 120)" -le 2000 ]
+  colour_count "$1" 200x200+220+140 100 100 120
+  [ "$N" -le 20000 ] || return 1
+  colour_count "$1" 20x200+110+140 100 100 120
+  [ "$N" -le 2000 ]
 }
 
 # Fails unless the game is still running; $1 says when.
@@ -251,4 +346,34 @@ open_fake_pad() {
 [joystick]
 joystick_device = $PAD
 CFG
+}
+
+# Takes screenshots as $1 until one differs from screenshot $2 (by more
+# than the fuzz $4 percent, 0 by default), for at most $3 seconds.
+wait_changed() {
+  local end=$(( SECONDS + $3 )) n
+  while :; do
+    screenshot "$1"
+    n=$(differing_pixels "$2" "$1" "${4:-0}") || fail "waiting for the screen to change"
+    [ "$n" != 0 ] && return 0
+    [ $SECONDS -lt $end ] || fail "the screen still shows $2 after $3 s"
+    still_running "waiting for the screen to change from $2"
+    sleep 0.1
+  done
+}
+
+# Takes screenshots as $1 until three in a row are the same, for at most $2
+# seconds: nothing moves on the screen any more (the players have landed and
+# no block falls).
+wait_still() {
+  local end=$(( SECONDS + $2 )) same=0 n
+  screenshot "$1"
+  while [ "$same" -lt 2 ]; do
+    [ $SECONDS -lt $end ] || fail "the screen did not come to rest within $2 s"
+    still_running "waiting for the screen to come to rest"
+    cp "$WORK/$1.png" "$WORK/$1.before.png"
+    screenshot "$1"
+    n=$(differing_pixels "$1.before" "$1") || fail "waiting for the screen to come to rest"
+    if [ "$n" = 0 ]; then same=$(( same + 1 )); else same=0; fi
+  done
 }

@@ -20,22 +20,39 @@ open_fake_pad
 GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
               faketime -f '@1970-01-01 00:00:01')
 
+# True once the game has read every byte written to the pad: the FIFO holds
+# none (FIONREAD on the test's own end of it, descriptor 9).
+pad_read() {
+  [ "$(/usr/bin/python3 -c 'import fcntl, struct, termios
+print(struct.unpack("i", fcntl.ioctl(9, termios.FIONREAD, b"\0\0\0\0"))[0])')" = 0 ]
+}
+
+# Waits until the game has read the pad and the screen has come to rest,
+# then takes screenshot $1.
+pad_settled() {
+  wait_for 5 "the game did not read the pad" pad_read
+  wait_still "$1" 20
+}
+
 # Player 1's sprite in screenshot $1: "COUNT X Y", the number of pixels of its
 # jacket's red and their mean position in the field (the red of its cursor
 # is brighter). Only the lowest 200 rows are read: the players stay there.
 player1_at() {
-  convert "$WORK/$1.png" -crop 436x200+102+280 +repage -depth 8 txt:- |
-    awk -F'[(),:]' '/^[0-9]/ {
+  convert "$WORK/$1.png" -crop 436x200+102+280 +repage -depth 8 txt:"$WORK/$1.txt" ||
+    fail "cannot read screenshot $1"
+  awk -F'[(),:]' '/^[0-9]/ {
         d1 = $4 - 197; d2 = $5 - 36; d3 = $6 - 32
         if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
         if (d1 <= 10 && d2 <= 10 && d3 <= 10) { n++; x += $1; y += $2 + 280 } }
-      END { if (n) printf "%d %d %d\n", n, x / n, y / n; else print "0 0 0" }'
+      END { if (n) printf "%d %d %d\n", n, x / n, y / n; else print "0 0 0" }' "$WORK/$1.txt"
 }
 
 # Sets P1X and P1Y from screenshot $1, failing if player 1 cannot be seen.
 locate_player1() {
   local n
-  read -r n P1X P1Y <<<"$(player1_at "$1")"
+  local at
+  at=$(player1_at "$1") || exit 1
+  read -r n P1X P1Y <<<"$at"
   [ "$n" -ge 20 ] || fail "player 1 is not on screen $1 ($n pixels of its red)"
   echo "player 1 on $1: $n pixels about $P1X,$P1Y"
 }
@@ -44,10 +61,8 @@ start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
 wait_screen title is_title 20
-press_key Return
-wait_screen opened is_field 10
-sleep 1.5
-screenshot landed
+open_round opened
+wait_still landed 20
 locate_player1 landed; x0=$P1X y0=$P1Y
 
 # Axes and buttons the game does not read, and the stick inside its dead
@@ -57,8 +72,7 @@ sleep 0.3
 pad a:0:-8000 a:1:8000
 sleep 0.5
 pad a:0:0 a:1:0 a:2:0 a:3:0 a:5:0 b:2:0 b:7:0 b:11:0
-sleep 0.2
-screenshot unread
+pad_settled unread
 locate_player1 unread
 [ "$P1X" = "$x0" ] && [ "$P1Y" = "$y0" ] ||
   fail "player 1 moved from $x0,$y0 to $P1X,$P1Y on axes and buttons it does not read"
@@ -68,27 +82,28 @@ locate_player1 unread
 # pad's state once a tick (as it reads the keyboard's), sees no press; nor is
 # the button left held, as the jump below shows.
 pad b:0:1 b:0:0
-sleep 0.3
-screenshot tapped
+pad_settled tapped
 locate_player1 tapped
 [ "$P1Y" = "$y0" ] || fail "a tap within one tick moved player 1 to y $P1Y (was $y0)"
 
 # Button 1 held for a few ticks: a jump, seen in the air a moment later.
+in_air() {
+  screenshot jumping
+  locate_player1 jumping >/dev/null
+  [ "$P1Y" -le $(( y0 - 10 )) ]
+}
 pad b:0:1
 sleep 0.15
 pad b:0:0
-sleep 0.1
-screenshot jumping
+wait_for 5 "button 1 did not make player 1 jump from y $y0" in_air
 locate_player1 jumping
-[ "$P1Y" -le $(( y0 - 10 )) ] || fail "button 1 did not make player 1 jump: it is at y $P1Y, was $y0"
-sleep 1.2
+pad_settled jumped
 
 # The stick held left past its dead zone: player 1 walks left.
 pad a:0:-32767
 sleep 0.4
 pad a:0:0
-sleep 0.4
-screenshot walked
+pad_settled walked
 locate_player1 walked; x1=$P1X y1=$P1Y
 [ "$x1" -le $(( x0 - 15 )) ] || fail "the stick held left did not walk player 1 left: x $x1, was $x0"
 [ "$y1" = "$y0" ] || fail "player 1 walked off its floor: y $y1, was $y0"
@@ -96,22 +111,17 @@ locate_player1 walked; x1=$P1X y1=$P1Y
 # Stick down and button 2: player 1 shovels the Snow it stands on, and the
 # row under its feet shows one cell of snow fewer.
 snow_under() {
-  convert "$WORK/$1.png" -crop "436x29+102+$(( $2 + 16 ))" +repage -depth 8 txt:- |
-    awk -F'[(),:]' '/^[0-9]/ {
-        d1 = $4 - 222; d2 = $5 - 230; d3 = $6 - 246
-        if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
-        if (d1 <= 10 && d2 <= 10 && d3 <= 10) n++ }
-      END { print n + 0 }'
+  colour_count "$1" "436x29+102+$(( $2 + 16 ))" 222 230 246
 }
 pad a:1:32767
 sleep 0.1
 pad b:1:1
 sleep 0.15
 pad b:1:0 a:1:0
-sleep 0.8
-screenshot dug
+pad_settled dug
 locate_player1 dug
-snow_before=$(snow_under walked "$y1") snow_after=$(snow_under dug "$y1")
+snow_under walked "$y1"; snow_before=$N
+snow_under dug "$y1"; snow_after=$N
 [ "$snow_after" -le $(( snow_before - 300 )) ] ||
   fail "player 1 dug nothing: $snow_after pixels of snow under it, $snow_before before"
 [ $(( P1X - x1 )) -le 3 ] && [ $(( x1 - P1X )) -le 3 ] || fail "player 1 moved sideways digging: x $P1X, was $x1"
@@ -120,34 +130,31 @@ still_running "after the pad's play"
 # Half a record, then the rest: a short read, after which the pad still
 # walks player 1.
 printf '\x00\x00\x00\x00' >&9
-sleep 0.3
+wait_for 5 "the game did not read half a record" pad_read
 still_running "after a short read from the pad"
 printf '\x00\x00\x00\x00' >&9
-sleep 0.3
+wait_for 5 "the game did not read the rest of the record" pad_read
 still_running "after the rest of the short record"
 screenshot before_right
 locate_player1 before_right; x2=$P1X
 pad a:0:32767
 sleep 0.3
 pad a:0:0
-sleep 0.4
-screenshot right
+pad_settled right
 locate_player1 right
 [ "$P1X" -ge $(( x2 + 10 )) ] || fail "after a short read the stick no longer walks player 1: x $P1X, was $x2"
 
 # The device goes away mid-round: its writer closes and its file is removed.
 exec 9>&-
 rm -f "$PAD"
-sleep 0.5
-still_running "after the pad went away"
-# Player 2 still plays on the keyboard.
+# Player 2 still plays on the keyboard, ticks after the pad has gone.
 screenshot gone
 hold_key Right 0.4
-screenshot keyboard
-changed=$(compare -metric AE "$WORK/gone.png" "$WORK/keyboard.png" null: 2>&1 || true)
-[ "${changed%% *}" != 0 ] || fail "the keyboard moved nothing once the pad was gone"
-press_key Escape
-wait_game 10
+wait_changed keyboard gone 5
+changed=$(differing_pixels gone keyboard) || fail "cannot compare the screens"
+[ "$changed" != 0 ] || fail "the keyboard moved nothing once the pad was gone"
+still_running "after the pad went away"
+quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "Esc after the pad went away: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 echo "PASS"

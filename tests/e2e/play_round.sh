@@ -8,16 +8,15 @@ SNOWRACE=$1 SOURCE_DIR=$2
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
-sleep 1.5
-screenshot title
+wait_screen title is_title 20
 expect_colour title 200x200+20+200 100 100 120 95 "the title shows the panel colour"
 expect_colour title 600x40+20+20 0 0 0 95 "the title has a black header band"
 expect_colour title 60x12+16+463 255 0 0 5 "the version text is red"
 expect_colour title 200x12+220+398 255 255 255 5 "the title asks for Enter in white"
 
-press_key Return
-sleep 1.5
-screenshot opened
+open_round opened
+# The players land and the loose blocks of the new field come to rest.
+wait_still opened 20
 expect_not_colour opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
 expect_colour opened 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
 expect_colour opened 80x200+550+200 100 100 120 90 "the right panel stays beside the field"
@@ -31,22 +30,21 @@ for attempt in 1 2 3; do
   press_key x
   press_key space
   press_key x
-  sleep 0.3
-  screenshot playing
-  [ "$(count_colour playing 200x200+220+140 100 100 120)" -le 20000 ] && break
+  wait_changed playing opened 5
+  colour_count playing 200x200+220+140 100 100 120
+  [ "$N" -le 20000 ] && break
   [ "$attempt" = 3 ] && fail "three rounds in a row were over before Esc"
-  sleep 1.5
-  press_key Return
-  sleep 1.5
-  screenshot opened
+  wait_screen decided is_title 20
+  open_round opened
+  wait_still opened 20
 done
 expect_not_colour playing 200x200+220+140 100 100 120 50 "play shows the field"
 expect_colour playing 80x200+10+200 100 100 120 90 "the left side panel shows during play"
 expect_colour playing 80x200+550+200 100 100 120 90 "the right side panel shows during play"
-wait_game 0; [ "$STATUS" = running ] || fail "the game ended during play"
+still_running "during play"
 # Player 2 turned round and walked: the view is not what it was.
-changed=$(compare -metric AE "$WORK/opened.png" "$WORK/playing.png" null: 2>&1 || true)
-[ "${changed%% *}" != 0 ] || fail "the keyboard moved nothing on the play screen"
+changed=$(differing_pixels opened playing) || fail "cannot compare the play screens"
+[ "$changed" != 0 ] || fail "the keyboard moved nothing on the play screen"
 
 quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"

@@ -38,36 +38,39 @@ ctl.!default { type hw; card 0 }
 ALSA
 
 capture_size() { stat -c %s "$CAPTURE" 2>/dev/null || echo 0; }
+# True once the capture holds at least $1 bytes.
+captured() { [ "$(capture_size)" -ge "$1" ]; }
+# A second of the stream: 44100 frames of two 16-bit channels.
+SECOND_OF_SOUND=176400
 
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
 wait_screen title is_title 20
 # A second of the title, heard.
-for _ in $(seq 50); do [ "$(capture_size)" -gt 100000 ] && break; sleep 0.1; done
-[ -s "$CAPTURE" ] || fail "no sound reached the device: $CAPTURE was not written"
-sleep 1
+wait_for 5 "no sound reached the device: $CAPTURE was not written" captured 100000
+wait_for 10 "the title was not heard for a second" captured $(( $(capture_size) + SECOND_OF_SOUND ))
 title_end=$(capture_size)
 
-press_key Return
-wait_screen opened is_field 10
-sleep 1.5
+open_round opened
+# Player 2 jumps from its floor, once it has landed there, and has landed
+# again before it walks.
+wait_still landed 20
 jump_at=$(capture_size)
 press_key space
-sleep 1.2
+wait_changed jumping landed 5
+wait_still jumped 20
 quake_at=$(capture_size)
 hold_key Left 0.6
 shovel_at=$(capture_size)
 xdotool keydown Down
 press_key x
 xdotool keyup Down
-sleep 1
 
 echo "capture offsets: title to $title_end, jump $jump_at, quake $quake_at, shovel $shovel_at"
 wait_screen ended is_title 20
 timeout 10 "$CLOSE_WINDOW" snowrace || fail "could not press the close button"
-press_key Return
-wait_game 10
+enter_to_quit 5
 [ "$STATUS" = 0 ] || fail "close button and Enter on the title: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 

@@ -23,19 +23,16 @@ installed=$(PATH="$root/usr/games" command -v "$exec_line") || fail "Exec=$exec_
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
-sleep 1.5
-screenshot checkout_title
-press_key Return
-sleep 1.5
+wait_screen checkout_title is_title 20
+open_round checkout_opened
 quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "the checkout build: exit status $STATUS, expected 0"
 
 SNOWRACE=$installed
 start_game "$home"
 wait_window 20 snowrace
-sleep 1.5
-screenshot package_title
-differ=$(compare -metric AE "$WORK/checkout_title.png" "$WORK/package_title.png" null: 2>&1)
+wait_screen package_title is_title 20
+differ=$(differing_pixels checkout_title package_title) || fail "cannot compare the two titles"
 [ "$differ" = 0 ] || fail "the package's title differs from the checkout build's in $differ pixels"
 
 window=$(xdotool search --name '^snowrace$' | head -n 1)
@@ -44,9 +41,7 @@ class=$(xprop -id "$window" WM_CLASS)
   fail "the window's class is $class; the menu entry expects \"$window_class\""
 xprop -id "$window" WM_HINTS | grep -q "bitmap id # to use for icon" || fail "the window has no icon"
 
-press_key Return
-sleep 1.5
-screenshot playing
+open_round playing
 expect_not_colour playing 200x200+220+140 100 100 120 50 "after Enter the package's game shows the field"
 quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
