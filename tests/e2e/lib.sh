@@ -178,15 +178,16 @@ screenshot() {
 count_colour() {
   local w h counts n seen
   w=${2%%x*}; h=${2#*x}; h=${h%%+*}
-  if ! convert "$WORK/$1.png" -crop "$2" +repage -depth 8 txt:"$WORK/$1.txt" 2>"$WORK/convert.log"; then
+  if ! convert "$WORK/$1.png" -crop "$2" +repage -depth 8 "rgb:$WORK/$1.rgb" 2>"$WORK/convert.log"; then
     echo "count_colour: cannot read screenshot $1: $(cat "$WORK/convert.log")" >&2
     return 1
   fi
-  counts=$(awk -v r="$3" -v g="$4" -v b="$5" -F'[(),]' '
-      /^[0-9]/ { seen++; d1 = $3 - r; d2 = $4 - g; d3 = $5 - b
-                 if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
-                 if (d1 <= 10 && d2 <= 10 && d3 <= 10) n++ }
-      END { print n + 0, seen + 0 }' "$WORK/$1.txt")
+  # Raw 8-bit red, green and blue, one pixel a line.
+  counts=$(od -An -v -tu1 -w3 "$WORK/$1.rgb" | awk -v r="$3" -v g="$4" -v b="$5" '
+      { d1 = $1 - r; d2 = $2 - g; d3 = $3 - b
+        if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
+        if (d1 <= 10 && d2 <= 10 && d3 <= 10) n++ }
+      END { print n + 0, NR }')
   read -r n seen <<<"$counts"
   if [ "$seen" != $(( w * h )) ]; then
     echo "count_colour: $seen pixels read from $2 of screenshot $1, expected $(( w * h ))" >&2
@@ -280,12 +281,19 @@ enter_to_quit() {
 # ignores Esc, so once the title shows, Enter opens a new round and Esc is
 # pressed again, at most three times in all.
 quit_with_escape() {
+  local end
   for attempt in 1 2 3; do
     hold_key Escape 0.5
-    wait_game "$1"
-    [ "$STATUS" = running ] || return 0
+    end=$(( SECONDS + $1 ))
+    while :; do
+      wait_game 0
+      [ "$STATUS" = running ] || return 0
+      [ $SECONDS -lt $end ] || return 0
+      screenshot decided
+      is_title decided && break
+      sleep 0.1
+    done
     [ "$attempt" = 3 ] && return 0
-    wait_screen decided is_title 20
     open_round reopened
   done
 }

@@ -19,10 +19,15 @@ command -v faketime >/dev/null || fail "faketime is not installed"
 open_fake_pad
 GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
               faketime -f '@1970-01-01 00:00:01')
+# Each step below waits for the screen to come to rest, which takes a while
+# on a busy machine.
+GAME_TIMEOUT=150
 
 # True once the game has read every byte written to the pad: the FIFO holds
-# none (FIONREAD on the test's own end of it, descriptor 9).
+# none (FIONREAD on the test's own end of it, descriptor 9). Fails the test
+# if the game has ended.
 pad_read() {
+  still_running "while the pad was written to"
   [ "$(/usr/bin/python3 -c 'import fcntl, struct, termios
 print(struct.unpack("i", fcntl.ioctl(9, termios.FIONREAD, b"\0\0\0\0"))[0])')" = 0 ]
 }
@@ -38,13 +43,14 @@ pad_settled() {
 # jacket's red and their mean position in the field (the red of its cursor
 # is brighter). Only the lowest 200 rows are read: the players stay there.
 player1_at() {
-  convert "$WORK/$1.png" -crop 436x200+102+280 +repage -depth 8 txt:"$WORK/$1.txt" ||
+  convert "$WORK/$1.png" -crop 436x200+102+280 +repage -depth 8 "rgb:$WORK/$1.rgb" ||
     fail "cannot read screenshot $1"
-  awk -F'[(),:]' '/^[0-9]/ {
-        d1 = $4 - 197; d2 = $5 - 36; d3 = $6 - 32
+  # Raw 8-bit red, green and blue, one pixel a line, row by row.
+  od -An -v -tu1 -w3 "$WORK/$1.rgb" | awk '{
+        d1 = $1 - 197; d2 = $2 - 36; d3 = $3 - 32
         if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
-        if (d1 <= 10 && d2 <= 10 && d3 <= 10) { n++; x += $1; y += $2 + 280 } }
-      END { if (n) printf "%d %d %d\n", n, x / n, y / n; else print "0 0 0" }' "$WORK/$1.txt"
+        if (d1 <= 10 && d2 <= 10 && d3 <= 10) { n++; x += (NR - 1) % 436; y += int((NR - 1) / 436) + 280 } }
+      END { if (NR != 436 * 200) print "unread"; else if (n) printf "%d %d %d\n", n, x / n, y / n; else print "0 0 0" }'
 }
 
 # Sets P1X and P1Y from screenshot $1, failing if player 1 cannot be seen.
@@ -52,6 +58,7 @@ locate_player1() {
   local n
   local at
   at=$(player1_at "$1") || exit 1
+  [ "$at" != unread ] || fail "screenshot $1 is smaller than the field"
   read -r n P1X P1Y <<<"$at"
   [ "$n" -ge 20 ] || fail "player 1 is not on screen $1 ($n pixels of its red)"
   echo "player 1 on $1: $n pixels about $P1X,$P1Y"
