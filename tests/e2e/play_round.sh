@@ -15,35 +15,37 @@ expect_colour title 60x12+16+463 255 0 0 5 "the version text is red"
 expect_colour title 200x12+220+398 255 255 255 5 "the title asks for Enter in white"
 
 open_round opened
-# The players land and the loose blocks of the new field come to rest.
-wait_still opened 20
 expect_not_colour opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
 expect_colour opened 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
 expect_colour opened 80x200+550+200 100 100 120 90 "the right panel stays beside the field"
 
 # A round can be decided within the few seconds of play here (the level is
 # random and player 1 has no joystick); the doors then close and the title
-# returns, and a new round is opened, at most three times.
+# returns, and a new round is opened, at most three times. Player 2 moves
+# once the players have landed and the loose blocks of the new field have
+# come to rest, so that what changes then is the keyboard's doing.
 for attempt in 1 2 3; do
-  hold_key Left 0.6
-  hold_key Right 0.6
-  press_key x
-  press_key space
-  press_key x
-  wait_changed playing opened 5
-  colour_count playing 200x200+220+140 100 100 120
-  [ "$N" -le 20000 ] && break
+  wait_still rested 20
+  if is_field rested; then
+    hold_key Left 0.6
+    hold_key Right 0.6
+    press_key x
+    press_key space
+    press_key x
+    wait_changed playing rested 5
+    colour_count playing 200x200+220+140 100 100 120
+    [ "$N" -le 20000 ] && break
+  fi
   [ "$attempt" = 3 ] && fail "three rounds in a row were over before Esc"
   wait_screen decided is_title 20
   open_round opened
-  wait_still opened 20
 done
 expect_not_colour playing 200x200+220+140 100 100 120 50 "play shows the field"
 expect_colour playing 80x200+10+200 100 100 120 90 "the left side panel shows during play"
 expect_colour playing 80x200+550+200 100 100 120 90 "the right side panel shows during play"
 still_running "during play"
 # Player 2 turned round and walked: the view is not what it was.
-changed=$(differing_pixels opened playing) || fail "cannot compare the play screens"
+changed=$(differing_pixels rested playing) || fail "cannot compare the play screens"
 [ "$changed" != 0 ] || fail "the keyboard moved nothing on the play screen"
 
 quit_with_escape 10
