@@ -17,19 +17,20 @@ masked() {
   convert "$WORK/$1.png" -fill black -draw "rectangle 0,414 639,425" "$WORK/$1.masked.png"
 }
 no_pad_title() {
-  is_title "$1" && [ "$(count_colour "$1" "$LINE_BAND" 255 255 0)" -ge 300 ]
+  is_title "$1" || return 1
+  colour_count "$1" "$LINE_BAND" 255 255 0
+  [ "$N" -ge 300 ]
 }
 # The same as the title without a pad, but for the line's rows.
 pad_title() {
   local differ
   is_title "$1" || return 1
   masked "$1"
-  differ=$(compare -metric AE "$WORK/no_pad.masked.png" "$WORK/$1.masked.png" null: 2>&1)
+  differ=$(differing_pixels no_pad.masked "$1.masked") || fail "cannot compare the titles"
   [ "$differ" = 0 ]
 }
 play_and_quit() {
-  press_key Return
-  wait_screen "$1_field" is_field 10
+  open_round "$1_field"
   quit_with_escape 10
   [ "$STATUS" = 0 ] || fail "$1: Esc during play: exit status $STATUS, expected 0"
 }
@@ -46,7 +47,8 @@ GAME_WRAPPER=(env LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD")
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
 wait_screen pad pad_title 20
-[ "$(count_colour pad "$LINE_BAND" 100 100 120)" = 7680 ] || fail "with a pad the line's rows are not the panel colour alone"
+colour_count pad "$LINE_BAND" 100 100 120
+[ "$N" = 7680 ] || fail "with a pad the line's rows are not the panel colour alone"
 play_and_quit pad
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 echo "PASS"
