@@ -2,107 +2,12 @@
 
 #include <allegro.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
-// The file system and signal calls, every one of them POSIX, are in this
-// block and nowhere else in the runner.
-#include <dirent.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-namespace {
-
-enum class PathKind { Missing, EmptyFolder, Link, Other, Fault };
-
-// What is at `path`, without following a link there; errno for a Fault.
-PathKind path_kind(const std::string& path)
-{
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? PathKind::Missing : PathKind::Fault;
-    if (S_ISLNK(info.st_mode))
-        return PathKind::Link;
-    if (!S_ISDIR(info.st_mode))
-        return PathKind::Other;
-    DIR* folder = opendir(path.c_str());
-    if (!folder)
-        return PathKind::Fault;
-    PathKind kind = PathKind::EmptyFolder;
-    while (const dirent* entry = readdir(folder))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            kind = PathKind::Other;
-    closedir(folder);
-    return kind;
-}
-
-// Makes a new folder named by `pattern`, whose last six characters are
-// "XXXXXX" and become unique, with the mode mkdir would give it.
-bool make_unique_folder(std::string& pattern)
-{
-    if (!mkdtemp(&pattern[0]))
-        return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(pattern.c_str(), 0777 & ~mask);
-    return true;
-}
-
-// Removes a folder that holds files only, and them.
-void remove_folder(const std::string& path)
-{
-    if (DIR* folder = opendir(path.c_str())) {
-        while (const dirent* entry = readdir(folder))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                unlink((path + "/" + entry->d_name).c_str());
-        closedir(folder);
-    }
-    rmdir(path.c_str());
-}
-
-// Replaces `to`, missing or an empty folder, by the folder `from`.
-bool move_folder(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
-
-// The handler only records the signal: the run notices it between steps
-// and cleans up from there, where any call may be made.
-volatile sig_atomic_t stop_signal = 0;
-const int STOP_SIGNALS[] = {SIGINT, SIGTERM};
-struct sigaction saved_actions[2];
-
-void record_stop_signal(int number) { stop_signal = number; }
-
-void catch_stop_signals()
-{
-    stop_signal = 0;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = record_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    // A signal ignored from the start (a background job's SIGINT) stays so.
-    for (int i = 0; i < 2; ++i)
-        if (sigaction(STOP_SIGNALS[i], nullptr, &saved_actions[i]) == 0 && saved_actions[i].sa_handler != SIG_IGN)
-            sigaction(STOP_SIGNALS[i], &action, nullptr);
-}
-
-void release_stop_signals()
-{
-    for (int i = 0; i < 2; ++i)
-        sigaction(STOP_SIGNALS[i], &saved_actions[i], nullptr);
-}
-
-// The name of the recorded signal, or nullptr when none came.
-const char* stop_signal_name() { return stop_signal == SIGINT ? "SIGINT" : stop_signal ? "SIGTERM" : nullptr; }
-
-}  // namespace
-
-void refuse_oversized_writes() { signal(SIGXFSZ, SIG_IGN); }
-
-// The end of the file system and signal calls.
+#include "replay/platform.h"
 
 std::string frame_file_name(std::int64_t tick)
 {

@@ -10,11 +10,6 @@ struct BITMAP;
 // six digits so that names sort in tick order.
 std::string frame_file_name(std::int64_t tick);
 
-// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be
-// reported like any failed write, where it would otherwise end the process
-// at once (SIGXFSZ) with a half-written file left behind.
-void refuse_oversized_writes();
-
 // Frame files for a folder that must hold a whole tick range or nothing:
 // they are written into a new folder beside it, which is renamed onto it
 // once every frame is in. Until then the target is untouched; a folder

@@ -21,6 +21,7 @@
 #include "replay/frames.h"
 #include "replay/input_script.h"
 #include "replay/log_sink.h"
+#include "replay/platform.h"
 #include "replay/playthrough.h"
 #include "replay/show.h"
 

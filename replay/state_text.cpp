@@ -6,6 +6,7 @@
 
 #include "common/grid.h"
 #include "players/player.h"
+#include "replay/platform.h"
 #include "world/block.h"
 #include "world/cell_traits.h"
 #include "world/field.h"
@@ -68,7 +69,7 @@ void add_player(Hasher& h, const Player& p)
     h.add(p.wins);
 }
 
-void append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void append(std::string& out, const char* format, ...) REPLAY_PRINTF_FORMAT(2, 3);
 
 void append(std::string& out, const char* format, ...)
 {

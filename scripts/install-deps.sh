@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever this machine lacks to build the
-# game (and, with --test, to run every test). Runs apt-get through sudo when
+# game (with --windows, to build it for Windows too; with --test, to run
+# every test, the Windows ones included). Runs apt-get through sudo when
 # not root; does nothing when everything is there.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev)
 cross_packages=()
+# The Windows build (scripts/windows.sh) and its tests under Wine: mingw-w64's
+# compiler of the win32 thread model (the library's DirectX port makes Windows
+# threads itself; no pthread runtime to link), windres, apt-get source's
+# unpacking tools, patch, Python for the icon, NSIS for the installer, Wine
+# to run both on a virtual X screen.
+windows_packages=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev patch python3 nsis wine wine64 xvfb)
+if [ "${1:-}" = "--windows" ]; then
+  packages+=("${windows_packages[@]}")
+fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind faketime)
   # clang and its sanitizer and libFuzzer runtimes, for the fuzzer and for the
@@ -28,6 +38,8 @@ if [ "${1:-}" = "--test" ]; then
   # so that one that cannot be had leaves the other tests to run; its tests
   # then fail, naming what is missing.
   cross_packages=("g++-i686-linux-gnu liballegro4.4:i386" "g++-aarch64-linux-gnu qemu-user liballegro4.4:arm64")
+  # The Windows tests (label windows) are registered when these are there.
+  cross_packages+=("${windows_packages[*]}")
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -60,5 +72,5 @@ for group in "${cross_missing[@]}"; do
   echo "Installing: $group"
   # shellcheck disable=SC2086 # a group is a list of names
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends $group \
-    || echo "install-deps: could not install $group: the replay.cross_* tests of that architecture will fail" >&2
+    || echo "install-deps: could not install $group: the tests that need it (replay.cross_* of that architecture, or the windows label) fail or are not registered" >&2
 done

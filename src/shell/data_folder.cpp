@@ -11,14 +11,6 @@ namespace fs = std::filesystem;
 
 const char* const INSTALLED_DATA_FOLDER = SNOWRACE_DATA_FROM_PROGRAM;
 
-std::string program_path()
-{
-    // fs::path grows to fit: an install prefix of any length is read whole.
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.string();
-}
-
 static bool holds_sheet(const fs::path& folder)
 {
     std::error_code error;
@@ -31,7 +23,7 @@ static std::string tried_list(const std::vector<fs::path>& folders)
     for (std::size_t k = 0; k < folders.size(); ++k) {
         if (k > 0)
             list += k + 1 == folders.size() ? " and " : ", ";
-        list += folders[k].string();
+        list += folders[k].u8string();
     }
     return list;
 }
@@ -46,8 +38,11 @@ std::string enter_data_folder(const std::string& program)
     if (!program.empty()) {
         // The program's path has its links resolved already, so ".." can be
         // taken away by the letters alone.
-        const fs::path beside = fs::path(program).parent_path();
-        folders = {beside, (beside / INSTALLED_DATA_FOLDER).lexically_normal()};
+        const fs::path beside = fs::u8path(program).parent_path();
+        fs::path installed = (beside / INSTALLED_DATA_FOLDER).lexically_normal();
+        if (!installed.has_filename())   // "." (Windows: the data beside the program) leaves a separator
+            installed = installed.parent_path();
+        folders = {beside, installed};
     }
     folders.push_back(current);
     std::vector<fs::path> tried;
@@ -75,5 +70,5 @@ std::string data_file_path(const char* file)
 {
     std::error_code error;
     const fs::path here = fs::current_path(error);
-    return error ? std::string(file) : (here / file).string();
+    return error ? std::string(file) : (here / file).u8string();
 }

@@ -8,13 +8,10 @@
 // folders, e.g. "../share/games/snowrace").
 extern const char* const INSTALLED_DATA_FOLDER;
 
-// The running program's own path, read from /proc/self/exe; empty when it
-// cannot be read (no /proc).
-std::string program_path();
-
 // Makes the relative names gfx/... and sfx/... resolve, before anything is
 // loaded, by entering the first of these folders that holds the sprite
-// sheet: the folder holding `program` (a copy with its data beside it), then
+// sheet: the folder holding `program` (in UTF-8, as program_path gives it;
+// a copy with its data beside it), then
 // INSTALLED_DATA_FOLDER beside that (an install tree, wherever it was
 // moved), then the current folder, which is left as it is (a build run from
 // its checkout's top folder, as scripts/play.sh and the real-window tests

@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "shell/assets.h"
 #include "shell/data_folder.h"
+#include "shell/program_path.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
 #include "shell/window_identity.h"
@@ -24,6 +25,7 @@ int main_program()
         allegro_message("Unable to set gfx mode");
         return 1;
     }
+    title_window();
     // Before anything is loaded, and before a display mode is set, so that a
     // copy without its data says so without taking over the screen first.
     const std::string no_data = enter_data_folder(program_path());

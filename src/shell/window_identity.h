@@ -7,10 +7,16 @@
 constexpr const char* WINDOW_NAME = "snowrace";
 constexpr const char* WINDOW_CLASS = "Snowrace";
 
-// Gives the game's window its name, class and icon (the 48 x 48 picture in
-// desktop/snowrace.xpm). Called before the library is initialised, since the
-// library creates its window then; sets only what the library reads there,
-// so it needs no display.
+// Gives the game's window its name, class and icon (on X11 the 48 x 48
+// picture in desktop/snowrace.xpm; on Windows the program's icon resource).
+// Called before the library is initialised, since the library creates its
+// window then; sets only what the library reads there, so it needs no
+// display.
 void name_window();
+
+// Gives the window its title where the library only lets that be set once
+// it has made the window (Windows). Called right after the library is
+// initialised; harmless where name_window already did it.
+void title_window();
 
 #endif

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/data_folder.h"
+#include "shell/program_path.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;

@@ -15,3 +15,6 @@ void name_window()
     // The library only reads the picture, through a pointer that is not const.
     allegro_icon = const_cast<char**>(snowrace_xpm);
 }
+
+// The name was given before the window was made.
+void title_window() {}
