@@ -15,6 +15,7 @@
 #include "presentation/sprite_cache.h"
 #include "presentation/sprites.h"
 #include "shell/data_folder.h"
+#include "shell/message.h"
 #include "world/field.h"
 
 // Top edges of the sheet's rows of pictures.
@@ -43,7 +44,7 @@ static bool cut_row(BITMAP* sheet, BITMAP** table, int count, int top)
 static bool fail(const std::string& message)
 {
     free_assets();
-    allegro_message("%s\n", message.c_str());
+    show_message(message + "\n");
     return false;
 }
 

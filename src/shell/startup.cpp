@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "shell/assets.h"
 #include "shell/data_folder.h"
+#include "shell/message.h"
 #include "shell/program_path.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
@@ -56,7 +57,7 @@ int main_program()
         return 1;
     }
     if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
-        allegro_message("Error initialising joystick\n%s\n", allegro_error);
+        show_message(std::string("Error initialising joystick\n") + allegro_error + "\n");
         return 1;
     }
     if (!load_assets())

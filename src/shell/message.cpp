@@ -1,0 +1,12 @@
+#include "shell/message.h"
+
+#include <allegro.h>
+
+void show_message(const std::string& text)
+{
+    // gfx_driver is set only while a mode is: the headless game, whose
+    // screen is a memory bitmap, keeps it.
+    if (gfx_driver)
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("%s", text.c_str());
+}

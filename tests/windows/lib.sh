@@ -1,0 +1,130 @@
+# Shared by the tests of the Windows build under Wine: the real-window
+# helpers of tests/e2e/lib.sh (scratch folder, screenshots, colour counts,
+# bounded waits), an X server of the test's own for Wine, and the Wine prefix
+# that make_prefix.sh made in the build folder.
+# The caller sets SOURCE_DIR (the checkout) and PREFIX (the Wine prefix);
+# SNOWRACE is the Linux program where a test compares with it.
+SNOWRACE=${SNOWRACE:-}
+. "$SOURCE_DIR/tests/e2e/lib.sh"
+
+export WINEPREFIX=$PREFIX
+# Wine's own chatter off; no .NET or HTML engine to offer, no desktop
+# entries written for the installer's shortcuts.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+[ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix at $WINEPREFIX: the windows.prefix test makes it"
+
+# Everything Wine started for the prefix ends with the test, so that the
+# next test's programs meet a wineserver on their own display.
+wine_cleanup() {
+  [ -n "$GAME_PID" ] && kill_tree "$GAME_PID"
+  GAME_PID=
+  timeout 30 wineserver -k 2>/dev/null
+  timeout 30 wineserver -w 2>/dev/null
+  cleanup
+}
+trap wine_cleanup EXIT
+timeout 30 wineserver -k 2>/dev/null
+timeout 30 wineserver -w 2>/dev/null
+
+# An X server for Wine, of size $1 (WxHxDEPTH), on a display it picks itself.
+# -noreset: a server without it resets whenever its last client leaves, and
+# turns away a program that connects meanwhile (Wine's programs connect and
+# leave several times at start).
+start_wine_x() {
+  rm -f "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_server Xvfb
+}
+
+# Starts the Windows program $2 (a path Wine takes) from folder $1 in the
+# background; its output and Wine's go to $WORK/game.log.
+start_wine_game() {
+  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >"$WORK/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+# Waits at most $1 seconds until screenshot $2 is equal, pixel for pixel,
+# to the picture $3; fails saying how many pixels still differ.
+wait_same_picture() {
+  local differ=unknown
+  for _ in $(seq $(( $1 * 4 ))); do
+    screenshot "$2"
+    differ=$(compare -metric AE "$WORK/$2.png" "$3" null: 2>&1 || true)
+    [ "${differ%% *}" = 0 ] && return 0
+    sleep 0.25
+  done
+  KEEP_WORK=1
+  fail "after $1 s, $differ pixels of $2 differ from $3 (both kept in $WORK)"
+}
+
+# Waits at most $1 seconds until at least $7 percent of the rectangle $3 of
+# a fresh screenshot $2 has the colour ($4, $5, $6); $8 says what it shows.
+wait_colour() {
+  local w h total n=0
+  w=${3%%x*}; h=${3#*x}; h=${h%%+*}
+  total=$(( w * h ))
+  for _ in $(seq $(( $1 * 4 ))); do
+    screenshot "$2"
+    n=$(count_colour "$2" "$3" "$4" "$5" "$6")
+    [ $(( n * 100 )) -ge $(( total * $7 )) ] && return 0
+    sleep 0.25
+  done
+  fail "$8: after $1 s, $n of $total pixels in $3 of $2 are ($4,$5,$6)"
+}
+
+# The same, until at most $7 percent has that colour.
+wait_not_colour() {
+  local w h total n=0
+  w=${3%%x*}; h=${3#*x}; h=${h%%+*}
+  total=$(( w * h ))
+  for _ in $(seq $(( $1 * 4 ))); do
+    screenshot "$2"
+    n=$(count_colour "$2" "$3" "$4" "$5" "$6")
+    [ $(( n * 100 )) -le $(( total * $7 )) ] && return 0
+    sleep 0.25
+  done
+  fail "$8: after $1 s, $n of $total pixels in $3 of $2 are ($4,$5,$6)"
+}
+
+# The title screen as the player sees it (panel colour, the red version,
+# the white line asking for Enter), within $1 seconds, as screenshot $2.
+wait_title() {
+  wait_colour "$1" "$2" 200x12+220+398 255 255 255 5 "the title asks for Enter in white"
+  expect_colour "$2" 200x200+20+200 100 100 120 95 "the title shows the panel colour"
+  expect_colour "$2" 60x12+16+463 255 0 0 5 "the version text is red"
+}
+
+# From the title: Enter opens a round (the field shows in the middle), and
+# player 2 walks on the keyboard until the picture changes.
+open_round_and_walk() {
+  press_key Return
+  wait_not_colour 20 opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
+  expect_colour opened 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
+  local differ=0
+  xdotool keydown Left
+  for _ in $(seq 40); do
+    screenshot walking
+    differ=$(compare -metric AE "$WORK/opened.png" "$WORK/walking.png" null: 2>&1 || true)
+    [ "${differ%% *}" != 0 ] && break
+    sleep 0.25
+  done
+  xdotool keyup Left
+  [ "${differ%% *}" != 0 ] || fail "player 2's Left key moved nothing on the play screen"
+}
+
+# Ends the game from play with Esc, held until the game has ended (at most
+# $1 seconds); a round decided meanwhile returns to the title, which ignores
+# Esc: Enter opens a new one, at most three times. Sets STATUS.
+quit_from_play() {
+  for attempt in 1 2 3; do
+    xdotool keydown Escape
+    wait_game "$1"
+    xdotool keyup Escape
+    [ "$STATUS" = running ] || return 0
+    [ "$attempt" = 3 ] && return 0
+    press_key Return
+    wait_not_colour 20 reopened 200x200+220+140 100 100 120 50 "Enter opens a new round"
+  done
+}

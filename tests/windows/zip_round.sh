@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The zip's program under Wine, unpacked into a folder whose name has
+# letters outside ASCII: the title comes up, pixel for pixel the Linux
+# program's title under the same kind of X server; Enter opens a round,
+# player 2 walks, Esc ends the program with status 0 and no message.
+#   zip_round.sh SOURCE_DIR PREFIX ZIP LINUX_PROGRAM
+SOURCE_DIR=$1 PREFIX=$2 ZIP=$3 SNOWRACE=$4
+. "$(dirname "$0")/lib.sh"
+
+# The Linux program's title, the picture the Windows one must show.
+start_wine_x 640x480x16
+start_game "$SOURCE_DIR"
+wait_window 20 snowrace
+wait_title 20 linux_title
+kill_tree "$GAME_PID"; GAME_PID=
+stop_server
+
+folder="$WORK/Schnee Ränne ❄"
+mkdir -p "$folder"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$folder" \
+  || fail "$ZIP cannot be unpacked"
+program=$(find "$folder" -name snowrace.exe)
+[ -n "$program" ] || fail "$ZIP holds no snowrace.exe"
+
+start_wine_x 640x480x16
+# Started from the scratch folder, not its own: it finds its data beside itself.
+start_wine_game "$WORK" "$program"
+wait_window 60 snowrace
+wait_same_picture 30 windows_title "$WORK/linux_title.png"
+open_round_and_walk
+quit_from_play 10
+[ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
+echo "PASS"
