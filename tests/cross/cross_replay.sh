@@ -2,7 +2,8 @@
 # The replay runner on other architectures, checked against amd64's logs.
 #
 #   cross_replay.sh build ARCH SOURCE_DIR BUILD_DIR BUILD_TYPE
-#       builds the runner for ARCH (i386 or arm64) with Debian's cross
+#       builds the runner for ARCH (i386 or arm64; windows is built by
+#       scripts/windows.sh and checked here, under Wine) with Debian's cross
 #       compiler in BUILD_DIR, and nothing else of the tree
 #   cross_replay.sh record SOAK REPLAY OUT_DIR TICKS SEED...
 #       records, for each SEED, TICKS ticks of the soak's generated input
@@ -36,7 +37,12 @@ arch_facts() {
         compiler=aarch64-linux-gnu-g++ compiler_package=g++-aarch64-linux-gnu
         toolchain=aarch64-linux-gnu.cmake multiarch=aarch64-linux-gnu loader=/lib/ld-linux-aarch64.so.1
         emulator=qemu-aarch64 ;;
-    *) die "unknown architecture '$1' (i386 or arm64)" ;;
+    windows)
+        # Built by scripts/windows.sh; run under Wine in the prefix that
+        # WINEPREFIX names.
+        compiler=x86_64-w64-mingw32-g++-win32 compiler_package=g++-mingw-w64-x86-64-win32
+        emulator=wine ;;
+    *) die "unknown architecture '$1' (i386, arm64 or windows)" ;;
     esac
 }
 
@@ -44,6 +50,11 @@ arch_facts() {
 # needs, each missing one named.
 require_arch() {
     local arch=$1 use=$2 missing=()
+    if [ "$arch" = windows ]; then
+        command -v wine > /dev/null || die "windows: missing: wine, wine64 (wine); bash scripts/install-deps.sh --test installs them"
+        [ -f "${WINEPREFIX:-}/system.reg" ] || die "windows: no Wine prefix at '${WINEPREFIX:-}' (WINEPREFIX)"
+        return
+    fi
     if [ "$use" = build ]; then
         command -v "$compiler" > /dev/null || missing+=("$compiler_package ($compiler)")
         [ -e /usr/include/allegro.h ] || missing+=("liballegro4-dev (/usr/include/allegro.h)")
@@ -67,6 +78,10 @@ require_arch() {
 launcher() {
     local arch=$1 runner=$2
     launch=()
+    if [ "$arch" = windows ]; then
+        launch=(env WINEDEBUG=-all wine)
+        return
+    fi
     if [ "$arch" = i386 ]; then
         local status=0
         "$runner" > /dev/null 2>&1 || status=$?
@@ -145,7 +160,9 @@ check() {
         report="$out_dir/$arch.$name.txt"
         status=0
         timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --expect "${input%.input}.log" "$seed" "$input" \
-            > /dev/null 2> "$report" || status=$?
+            > /dev/null 2> "$report.raw" || status=$?
+        # The Windows runner's text output ends its lines with CR LF.
+        tr -d '\r' < "$report.raw" > "$report" && rm -f "$report.raw"
         if [ "$status" -eq 0 ]; then
             echo "$arch: $name: the same as amd64"
         elif [ "$status" -eq 1 ] && head -n 1 "$report" | grep -q '^tick [0-9]* differs$'; then

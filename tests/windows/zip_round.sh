@@ -12,7 +12,7 @@ start_wine_x 640x480x16
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
 wait_title 20 linux_title
-kill_tree "$GAME_PID"; GAME_PID=
+{ kill_tree "$GAME_PID"; wait "$GAME_PID"; } 2>/dev/null; GAME_PID=
 stop_server
 
 folder="$WORK/Schnee Ränne ❄"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The installer under Wine, run silently (/S): the program, its data and an
+# uninstaller land in Program Files, a Start menu entry and an entry in Apps
+# and Features (the uninstall key) appear; the installed program, started
+# from the Start menu folder, finds its data and shows the title, Enter opens
+# a round, Esc ends it with status 0; the uninstaller, run silently, leaves
+# none of it behind.
+#   installer.sh SOURCE_DIR PREFIX SETUP_EXE
+SOURCE_DIR=$1 PREFIX=$2 SETUP=$3
+. "$(dirname "$0")/lib.sh"
+
+installed="$WINEPREFIX/drive_c/Program Files/Snow Race"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Snow Race"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Snow Race'
+# What an earlier run that failed half way left in the shared prefix.
+rm -rf "$installed" "$menu"
+wine reg delete "$key" /f > /dev/null 2>&1
+
+start_wine_x 640x480x16
+timeout 120 wine "$SETUP" /S > "$WORK/setup.log" 2>&1 || fail "the silent install failed: $(cat "$WORK/setup.log")"
+for file in snowrace.exe gfx/gfx.bmp sfx/jump.wav sfx/quake.wav sfx/shovel.wav sfx/sn_ice_drop.wav \
+  sfx/sn_snow_drop.wav sfx/sn_roll.wav sfx/sn_rock.wav README.txt Uninstall.exe; do
+  [ -f "$installed/$file" ] || fail "the install has no $file"
+done
+[ -f "$menu/Snow Race.lnk" ] || fail "no Start menu entry: $(ls -R "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" 2>&1)"
+grep -aq 'snowrace.exe' "$menu/Snow Race.lnk" || fail "the Start menu entry does not start snowrace.exe"
+wine reg query "$key" > "$WORK/key.txt" 2>&1 || fail "no entry in Apps and Features ($key)"
+grep -q 'UninstallString' "$WORK/key.txt" || fail "the Apps and Features entry has no uninstaller: $(cat "$WORK/key.txt")"
+grep -q 'DisplayIcon.*snowrace.exe' "$WORK/key.txt" || fail "the Apps and Features entry has no icon: $(cat "$WORK/key.txt")"
+
+start_wine_game "$menu" 'C:\Program Files\Snow Race\snowrace.exe'
+wait_window 60 snowrace
+wait_title 30 title
+press_key Return
+wait_not_colour 20 opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
+quit_from_play 10
+[ "$STATUS" = 0 ] || fail "the installed program: exit status $STATUS after Esc, expected 0"
+
+# The uninstaller copies itself away and returns at once; what it removes
+# is waited for.
+timeout 60 wine "$installed/Uninstall.exe" /S > "$WORK/uninstall.log" 2>&1 || fail "the silent uninstall failed"
+for _ in $(seq 240); do
+  [ -e "$installed" ] || [ -e "$menu" ] || break
+  sleep 0.25
+done
+timeout 60 wineserver -w
+[ ! -e "$installed" ] || fail "the uninstaller left: $(find "$installed")"
+[ ! -e "$menu" ] || fail "the uninstaller left the Start menu folder: $(find "$menu")"
+! wine reg query "$key" > /dev/null 2>&1 || fail "the uninstaller left the Apps and Features entry"
+echo "PASS"
