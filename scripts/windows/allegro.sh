@@ -34,7 +34,10 @@ if [ $# -eq 3 ]; then
     from=$(cd "$3" 2> /dev/null && pwd) || die "$3: no such folder"
 fi
 prefix=$build_dir/allegro
-if [ -f "$prefix/lib/liballeg.a" ]; then
+# What the cached library was built from: the patches and the toolchain. A
+# change to either builds it anew.
+build_key=$(cd "$source_dir" && sha256sum scripts/windows/allegro-patches/*.patch cmake/windows/toolchain.cmake)
+if [ -f "$prefix/lib/liballeg.a" ] && [ "$(cat "$prefix/build-key" 2> /dev/null)" = "$build_key" ]; then
     exit 0
 fi
 
@@ -140,6 +143,7 @@ cmake --build "$scratch/build" -j"$(nproc)" > "$scratch/build.log" 2>&1 \
     || { tail -n 30 "$scratch/build.log" >&2; die "building the library failed"; }
 cmake --install "$scratch/build" > /dev/null || die "installing the library into its scratch folder failed"
 [ -f "$scratch/prefix/lib/liballeg.a" ] || die "the library's build made no liballeg.a"
+printf '%s\n' "$build_key" > "$scratch/prefix/build-key"
 rm -rf "$prefix"
 mv "$scratch/prefix" "$prefix"
 echo "windows/allegro: built into $prefix"
