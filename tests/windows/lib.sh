@@ -59,34 +59,27 @@ wait_same_picture() {
   fail "after $1 s, $differ pixels of $2 differ from $3 (both kept in $WORK)"
 }
 
-# Waits at most $1 seconds until at least $7 percent of the rectangle $3 of
-# a fresh screenshot $2 has the colour ($4, $5, $6); $8 says what it shows.
-wait_colour() {
+# Waits at most $1 seconds until, in a fresh screenshot $2, the share of the
+# rectangle $3 with the colour ($4, $5, $6) is at least ($7 = most: at
+# most) $8 percent; $9 says what a person would see there.
+wait_share() {
   local w h total n=0
   w=${3%%x*}; h=${3#*x}; h=${h%%+*}
   total=$(( w * h ))
   for _ in $(seq $(( $1 * 4 ))); do
     screenshot "$2"
     n=$(count_colour "$2" "$3" "$4" "$5" "$6")
-    [ $(( n * 100 )) -ge $(( total * $7 )) ] && return 0
+    if [ "$7" = most ]; then
+      [ $(( n * 100 )) -le $(( total * $8 )) ] && return 0
+    else
+      [ $(( n * 100 )) -ge $(( total * $8 )) ] && return 0
+    fi
     sleep 0.25
   done
-  fail "$8: after $1 s, $n of $total pixels in $3 of $2 are ($4,$5,$6)"
+  fail "$9: after $1 s, $n of $total pixels in $3 of $2 are ($4,$5,$6)"
 }
-
-# The same, until at most $7 percent has that colour.
-wait_not_colour() {
-  local w h total n=0
-  w=${3%%x*}; h=${3#*x}; h=${h%%+*}
-  total=$(( w * h ))
-  for _ in $(seq $(( $1 * 4 ))); do
-    screenshot "$2"
-    n=$(count_colour "$2" "$3" "$4" "$5" "$6")
-    [ $(( n * 100 )) -le $(( total * $7 )) ] && return 0
-    sleep 0.25
-  done
-  fail "$8: after $1 s, $n of $total pixels in $3 of $2 are ($4,$5,$6)"
-}
+wait_colour() { wait_share "$1" "$2" "$3" "$4" "$5" "$6" least "$7" "$8"; }
+wait_not_colour() { wait_share "$1" "$2" "$3" "$4" "$5" "$6" most "$7" "$8"; }
 
 # The title screen as the player sees it (panel colour, the red version,
 # the white line asking for Enter), within $1 seconds, as screenshot $2.
