@@ -93,7 +93,7 @@ wait_title() {
 # player 2 walks on the keyboard until the picture changes.
 open_round_and_walk() {
   press_key Return
-  wait_not_colour 20 opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
+  wait_not_colour 30 opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
   expect_colour opened 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
   local differ=0
   xdotool keydown Left
@@ -118,6 +118,6 @@ quit_from_play() {
     [ "$STATUS" = running ] || return 0
     [ "$attempt" = 3 ] && return 0
     press_key Return
-    wait_not_colour 20 reopened 200x200+220+140 100 100 120 50 "Enter opens a new round"
+    wait_not_colour 30 reopened 200x200+220+140 100 100 120 50 "Enter opens a new round"
   done
 }

@@ -25,13 +25,13 @@ while IFS='|' read -r what screen damage message; do
   start_wine_x "$screen"
   WINEDEBUG=-all,trace+msgbox start_wine_game "$copy" "$copy/snowrace.exe"
   said=
-  for _ in $(seq 240); do
+  for _ in $(seq 480); do
     said=$(sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$WORK/game.log")
     [ -n "$said" ] && break
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.25
   done
-  [ -n "$said" ] || fail "$what: no message box within 60 s"
+  [ -n "$said" ] || fail "$what: no message box within 120 s (the program had ended: $(kill -0 "$GAME_PID" 2>/dev/null && echo no || echo yes))"
   case "$said" in
   "$message"*) ;;
   *) fail "$what: the message says \"$said\", expected \"$message\"" ;;

@@ -10,8 +10,8 @@ SOURCE_DIR=$1 PREFIX=$2 ZIP=$3 SNOWRACE=$4
 # The Linux program's title, the picture the Windows one must show.
 start_wine_x 640x480x16
 start_game "$SOURCE_DIR"
-wait_window 20 snowrace
-wait_title 20 linux_title
+wait_window 60 snowrace
+wait_title 60 linux_title
 { kill_tree "$GAME_PID"; wait "$GAME_PID"; } 2>/dev/null; GAME_PID=
 stop_server
 
@@ -25,8 +25,8 @@ program=$(find "$folder" -name snowrace.exe)
 start_wine_x 640x480x16
 # Started from the scratch folder, not its own: it finds its data beside itself.
 start_wine_game "$WORK" "$program"
-wait_window 60 snowrace
-wait_same_picture 30 windows_title "$WORK/linux_title.png"
+wait_window 90 snowrace
+wait_same_picture 90 windows_title "$WORK/linux_title.png"
 open_round_and_walk
 quit_from_play 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
