@@ -31,8 +31,7 @@ grep -q 'DisplayIcon.*snowrace.exe' "$WORK/key.txt" || fail "the Apps and Featur
 start_wine_game "$menu" 'C:\Program Files\Snow Race\snowrace.exe'
 wait_window 90 snowrace
 wait_title 90 title
-press_key Return
-wait_not_colour 30 opened 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
+open_round 30 opened
 quit_from_play 10
 [ "$STATUS" = 0 ] || fail "the installed program: exit status $STATUS after Esc, expected 0"
 
