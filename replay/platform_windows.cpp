@@ -21,7 +21,8 @@ static int errno_of_last_error()
 
 // Calls `each` with the name of every entry of the folder but "." and "..";
 // false when the folder cannot be read.
-template <typename Each> static bool for_each_entry(const std::string& path, Each each)
+template <typename Each>
+static bool for_each_entry(const std::string& path, Each each)
 {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);

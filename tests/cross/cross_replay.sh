@@ -147,6 +147,7 @@ check() {
     printf '10000000 - -\n%.0s' $(seq 215) > "$long"
     said=$(timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --frames "$out_dir/$arch.counts" 1 "$long" 2150000001 2150000001 \
         2>&1 > /dev/null) || true
+    said=${said//$'\r'/}   # the Windows runner's lines end in CR LF
     if [ "$said" = "replay: ticks 2150000001 to 2150000001 are outside the recording, which has ticks 0 to 2150000000" ]; then
         echo "$arch: counts past 32 bits hold"
     else
@@ -157,6 +158,7 @@ check() {
         name=$(basename "$input" .input)
         # The ARCH runner's own reader gives the seed (or says what is wrong).
         seed=$(timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --seed "$input") || die "$arch: no seed for $input"
+        seed=${seed//$'\r'/}
         report="$out_dir/$arch.$name.txt"
         status=0
         timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --expect "${input%.input}.log" "$seed" "$input" \
