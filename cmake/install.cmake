@@ -34,18 +34,7 @@ foreach(file snowrace.6 changelog)
 endforeach()
 add_custom_target(desktop_files ALL DEPENDS ${DESKTOP_BINARY}/snowrace.6.gz ${DESKTOP_BINARY}/changelog.gz)
 
-# The samples are those of the game's sound table, SOUND_FILES in
-# src/presentation/sound_bank.h: the bank's rows and the jump and quake rows.
-set(SOUND_TABLE ${CMAKE_SOURCE_DIR}/src/presentation/sound_bank.h)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SOUND_TABLE})
-file(READ ${SOUND_TABLE} sound_table)
-string(REGEX MATCH "SOUND_FILES\\[[A-Z_]+\\][ \t\n]*=[ \t\n]*{[^;]*}" sound_rows "${sound_table}")
-string(REGEX MATCHALL "\"sfx/[^\"]+\"" SAMPLES "${sound_rows}")
-list(TRANSFORM SAMPLES REPLACE "^\"(.*)\"$" "${CMAKE_SOURCE_DIR}/\\1")
-list(LENGTH SAMPLES sample_count)
-if(sample_count EQUAL 0)
-  message(FATAL_ERROR "${SOUND_TABLE}: no \"sfx/...\" file in SOUND_FILES")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/sound_files.cmake)
 # The installed program is built apart, in build/hardened, from the same
 # tree with the flags that dpkg-buildflags gives a Debian package with every
 # hardening feature on: fortified functions, the strong stack protector,

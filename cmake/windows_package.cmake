@@ -5,22 +5,16 @@
 # Start menu entry and an entry in Apps and Features with its uninstaller.
 # scripts/windows.sh runs cpack and puts both in build-windows/dist/.
 
-set(SNOWRACE_SAMPLES jump quake shovel sn_ice_drop sn_snow_drop sn_roll sn_rock)
-list(TRANSFORM SNOWRACE_SAMPLES PREPEND ${CMAKE_SOURCE_DIR}/sfx/)
-list(TRANSFORM SNOWRACE_SAMPLES APPEND .wav)
+include(${CMAKE_CURRENT_LIST_DIR}/sound_files.cmake)
 # The texts a Windows player opens with Notepad: Windows line endings.
 set(WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/windows-texts)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${WINDOWS_TEXTS}/README.txt @ONLY NEWLINE_STYLE CRLF)
-set(SNOWRACE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-if(EXISTS ${SNOWRACE_LICENSE})
-  configure_file(${SNOWRACE_LICENSE} ${WINDOWS_TEXTS}/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
-else()
-  message(WARNING "${SNOWRACE_LICENSE} is missing: the packages go without the licence")
-endif()
+# @ONLY, as the licence holds no @VARIABLE@: it is copied as it is.
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${WINDOWS_TEXTS}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
 install(TARGETS snowrace RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/gfx/gfx.bmp DESTINATION gfx)
-install(FILES ${SNOWRACE_SAMPLES} DESTINATION sfx)
+install(FILES ${SAMPLES} DESTINATION sfx)
 install(DIRECTORY ${WINDOWS_TEXTS}/ DESTINATION .)
 
 set(CPACK_GENERATOR ZIP NSIS)
@@ -33,9 +27,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Snow Race")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Snow Race")
 # The Start menu entry: the program, named as the player knows it.
 set(CPACK_PACKAGE_EXECUTABLES snowrace "Snow Race")
-if(EXISTS ${SNOWRACE_LICENSE})
-  set(CPACK_RESOURCE_FILE_LICENSE ${WINDOWS_TEXTS}/LICENSE.txt)
-endif()
+set(CPACK_RESOURCE_FILE_LICENSE ${WINDOWS_TEXTS}/LICENSE.txt)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "Snow Race")
 set(CPACK_NSIS_PACKAGE_NAME "Snow Race")

@@ -19,7 +19,7 @@ wine reg delete "$key" /f > /dev/null 2>&1
 start_wine_x 640x480x16
 timeout 120 wine "$SETUP" /S > "$WORK/setup.log" 2>&1 || fail "the silent install failed: $(cat "$WORK/setup.log")"
 for file in snowrace.exe gfx/gfx.bmp sfx/jump.wav sfx/quake.wav sfx/shovel.wav sfx/sn_ice_drop.wav \
-  sfx/sn_snow_drop.wav sfx/sn_roll.wav sfx/sn_rock.wav README.txt Uninstall.exe; do
+  sfx/sn_snow_drop.wav sfx/sn_roll.wav sfx/sn_rock.wav README.txt LICENSE.txt Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "the install has no $file"
 done
 [ -f "$menu/Snow Race.lnk" ] || fail "no Start menu entry: $(ls -R "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" 2>&1)"
