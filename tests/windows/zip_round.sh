@@ -7,14 +7,6 @@
 SOURCE_DIR=$1 PREFIX=$2 ZIP=$3 SNOWRACE=$4
 . "$(dirname "$0")/lib.sh"
 
-# The Linux program's title, the picture the Windows one must show.
-start_wine_x 640x480x16
-start_game "$SOURCE_DIR"
-wait_window 60 snowrace
-wait_title 60 linux_title
-{ kill_tree "$GAME_PID"; wait "$GAME_PID"; } 2>/dev/null; GAME_PID=
-stop_server
-
 folder="$WORK/Schnee Ränne ❄"
 mkdir -p "$folder"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$folder" \
@@ -26,8 +18,17 @@ start_wine_x 640x480x16
 # Started from the scratch folder, not its own: it finds its data beside itself.
 start_wine_game "$WORK" "$program"
 wait_window 90 snowrace
-wait_same_picture 90 windows_title "$WORK/linux_title.png"
+wait_title 90 windows_title
 open_round_and_walk
 quit_from_play 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
+stop_server
+
+# The Linux program's title under the same kind of X server: the picture the
+# Windows one showed, pixel for pixel.
+start_wine_x 640x480x16
+start_game "$SOURCE_DIR"
+wait_window 60 snowrace
+wait_same_picture 60 linux_title "$WORK/windows_title.png"
+{ kill_tree "$GAME_PID"; wait "$GAME_PID"; } 2>/dev/null; GAME_PID=
 echo "PASS"
