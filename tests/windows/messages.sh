@@ -10,9 +10,10 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
   || fail "$ZIP cannot be unpacked"
 pristine=$(dirname "$(find "$WORK/unpacked" -name snowrace.exe)")
 
-# case | X screen | what is done to the copy | the message
-cases='damaged sheet|640x480x16|truncate gfx/gfx.bmp|Unable to load gfx/gfx.bmp: the pixel data is truncated.
-missing sheet|640x480x16|remove gfx/gfx.bmp|Unable to load gfx/gfx.bmp: the file is missing
+# case | X screen | what is done to the copy | the message (a pattern: the
+# sheet is named by its absolute path)
+cases='damaged sheet|640x480x16|truncate gfx/gfx.bmp|Unable to load *gfx/gfx.bmp: the pixel data is truncated.
+missing sheet|640x480x16|remove gfx/gfx.bmp|Unable to load *gfx/gfx.bmp: the file is missing
 no 640 x 480 mode|800x600x24||Unable to set gfx mode'
 
 while IFS='|' read -r what screen damage message; do
@@ -32,8 +33,9 @@ while IFS='|' read -r what screen damage message; do
     sleep 0.25
   done
   [ -n "$said" ] || fail "$what: no message box within 120 s (the program had ended: $(kill -0 "$GAME_PID" 2>/dev/null && echo no || echo yes))"
+  # shellcheck disable=SC2254 # the message is a pattern
   case "$said" in
-  "$message"*) ;;
+  $message*) ;;
   *) fail "$what: the message says \"$said\", expected \"$message\"" ;;
   esac
   # The box is the one window of that name left: a click on its OK button,
