@@ -7,6 +7,7 @@
 #include "presentation/frame.h"
 #include "presentation/scoreboard.h"
 #include "shell/counters.h"
+#include "shell/termination.h"
 #include "world/round.h"
 #include "world/tick.h"
 
@@ -28,6 +29,7 @@ static void reset_counters()
 
 static void poll_once()
 {
+    end_if_killed();
     if (screen_poll_hook)
         screen_poll_hook();
 }

@@ -14,6 +14,7 @@
 #include "shell/message.h"
 #include "shell/program_path.h"
 #include "shell/screens.h"
+#include "shell/termination.h"
 #include "shell/timing.h"
 #include "shell/window_identity.h"
 
@@ -26,6 +27,7 @@ int main_program()
         allegro_message("Unable to set gfx mode");
         return 1;
     }
+    catch_termination();
     title_window();
     // Before anything is loaded, and before a display mode is set, so that a
     // copy without its data says so without taking over the screen first.
