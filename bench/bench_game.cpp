@@ -83,7 +83,8 @@ std::vector<uint16_t> grid_sprite_pixels()
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row)
             if (traits_of(game_field->at(col, row).type).backdrop)
-                append_clipped(pixels, backdrop_sprite, TILE_SIZE * col - overhang, ROW0_TOP_Y - TILE_SIZE * row - overhang);
+                append_clipped(pixels, backdrop_sprite, TILE_SIZE * col - overhang,
+                               ROW0_TOP_Y - TILE_SIZE * row - overhang);
     for (int col = 0; col < FIELD_COLUMNS; ++col)
         for (int row = 0; row < FIELD_ROWS; ++row) {
             const Cell& cell = game_field->at(col, row);

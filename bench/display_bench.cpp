@@ -63,8 +63,8 @@ int main(int argc, char** argv)
 
     std::printf("display %s, desktop depth %d, screen depth %d: blit to screen %.1f us/frame, "
                 "memcpy of the same bytes %.1f us/frame, ratio %.1f, %.1f%% of a 20 ms tick\n",
-                gfx_driver ? gfx_driver->name : "?", desktop_color_depth(), bitmap_color_depth(screen),
-                blit_s * 1e6, copy_s * 1e6, blit_s / copy_s, blit_s / 0.02 * 100);
+                gfx_driver ? gfx_driver->name : "?", desktop_color_depth(), bitmap_color_depth(screen), blit_s * 1e6,
+                copy_s * 1e6, blit_s / copy_s, blit_s / 0.02 * 100);
     destroy_bitmap(world);
     return 0;
 }

@@ -85,9 +85,9 @@ void BM_TypicalFrame(benchmark::State& state)
             copy_bytes(row16(world_bitmap, y, FIELD_LEFT), row16(field_bitmap, y), FIELD_WIDTH * 2);
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
             copy_bytes(row16(world_bitmap, doors_top + y), row16(panel_bitmap, y, SCREEN_WIDTH / 2 - FIELD_LEFT),
-                        FIELD_LEFT * 2);
+                       FIELD_LEFT * 2);
             copy_bytes(row16(world_bitmap, doors_top + y, SCREEN_WIDTH - FIELD_LEFT),
-                        row16(panel_bitmap, y, SCREEN_WIDTH / 2), FIELD_LEFT * 2);
+                       row16(panel_bitmap, y, SCREEN_WIDTH / 2), FIELD_LEFT * 2);
         }
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
             copy_bytes(row16(screen, y), row16(world_bitmap, view_top + y), SCREEN_WIDTH * 2);
@@ -98,7 +98,8 @@ void BM_TypicalFrame(benchmark::State& state)
     side_by_side(state, frame, proxy);
     if (went_dirty)
         state.SkipWithError("a block entered a new cell: the grid was not clean");
-    const double bytes = 2.0 * (FIELD_WIDTH * WORLD_HEIGHT + 2 * FIELD_LEFT * SCREEN_HEIGHT + SCREEN_WIDTH * SCREEN_HEIGHT);
+    const double bytes = 2.0
+        * (FIELD_WIDTH * WORLD_HEIGHT + 2 * FIELD_LEFT * SCREEN_HEIGHT + SCREEN_WIDTH * SCREEN_HEIGHT);
     state.counters["copied_MB"] = bytes / 1e6;
     state.counters["sprite_px"] = static_cast<double>(sprite_source.size());
 }
@@ -133,4 +134,4 @@ void BM_GridImage(benchmark::State& state)
 }
 BENCHMARK(BM_GridImage)->Arg(1)->Arg(0)->ArgName("prepared")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

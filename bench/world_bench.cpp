@@ -94,7 +94,8 @@ void BM_WorldTicks(benchmark::State& state)
             round_tick = 0;
         }
     }
-    state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
     state.counters["mean_blocks"] = moving / static_cast<double>(state.iterations());
     state.counters["rounds"] = seed - 10;
 }
@@ -204,4 +205,4 @@ void BM_TickAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_TickAllocations);
 
-}  // namespace
+}   // namespace

@@ -35,9 +35,7 @@ bool FrameFolder::open(std::string& error)
     case PathKind::Other:
         error = target + ": already there and not an empty folder; the frames go into a new or empty folder";
         return false;
-    case PathKind::Fault:
-        error = target + ": cannot be written: " + std::strerror(errno);
-        return false;
+    case PathKind::Fault: error = target + ": cannot be written: " + std::strerror(errno); return false;
     }
     // The new folder lies beside the target, on the same file system, so
     // that the rename at the end is a single step.
@@ -88,7 +86,8 @@ bool FrameFolder::write(std::int64_t tick, BITMAP* frame, std::string& error)
     const int fault = errno;
     if (!saved || *allegro_errno != 0) {
         if (!stopped(error))
-            error = target + ": " + name + " cannot be written" + (fault ? std::string(": ") + std::strerror(fault) : "");
+            error = target + ": " + name + " cannot be written"
+                + (fault ? std::string(": ") + std::strerror(fault) : "");
         discard();
         return false;
     }

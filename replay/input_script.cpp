@@ -146,7 +146,9 @@ LineRead read_line(std::FILE* file, std::string& line)
     for (;;) {
         const int c = std::getc(file);
         if (c == EOF)
-            return std::ferror(file) ? LineRead::Fault : line.empty() && std::feof(file) ? LineRead::End : LineRead::Line;
+            return std::ferror(file)              ? LineRead::Fault
+                : line.empty() && std::feof(file) ? LineRead::End
+                                                  : LineRead::Line;
         if (c == '\n')
             return LineRead::Line;
         if (line.size() == MAX_INPUT_LINE)

@@ -27,11 +27,10 @@
 
 namespace {
 
-const char USAGE[] =
-    "usage: replay [--state] [--expect LOG] SEED INPUT\n"
-    "       replay --show [--expect LOG] SEED INPUT\n"
-    "       replay --frames DIR SEED INPUT [FIRST LAST]\n"
-    "       replay --seed INPUT\n";
+const char USAGE[] = "usage: replay [--state] [--expect LOG] SEED INPUT\n"
+                     "       replay --show [--expect LOG] SEED INPUT\n"
+                     "       replay --frames DIR SEED INPUT [FIRST LAST]\n"
+                     "       replay --seed INPUT\n";
 
 struct Options {
     bool state = false;
@@ -110,8 +109,8 @@ std::string range_problem(const Options& options, std::int64_t length)
     const std::uint64_t first = options.range_given ? options.first : 0;
     const std::uint64_t last = options.range_given ? options.last : static_cast<std::uint64_t>(length);
     if (first > last) {
-        std::snprintf(text, sizeof text, "the range's first tick %" PRIu64 " comes after its last tick %" PRIu64,
-                      first, last);
+        std::snprintf(text, sizeof text, "the range's first tick %" PRIu64 " comes after its last tick %" PRIu64, first,
+                      last);
         return text;
     }
     if (last > static_cast<std::uint64_t>(length)) {
@@ -180,7 +179,7 @@ int write_seed(const Options& options, const std::optional<std::uint32_t>& seed)
     return write_standard_output(line.c_str(), true) ? RUN_OK : RUN_UNUSABLE;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -146,12 +146,12 @@ private:
     {
         blit(frame, display, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
         char text[128];
-        std::snprintf(text, sizeof text, "snowrace replay: tick %" PRId64 ", round %" PRId64 ", %s%s%s", play.tick(), play.round(),
-                      SPEED_NAMES[speed], paused ? ", paused" : "",
-                      outcome == RUN_DIFFERS ? ", differs from the log"
-                      : outcome != RUN_OK  ? ", the log cannot be read"
-                      : stopped            ? ", the end"
-                                           : "");
+        std::snprintf(text, sizeof text, "snowrace replay: tick %" PRId64 ", round %" PRId64 ", %s%s%s", play.tick(),
+                      play.round(), SPEED_NAMES[speed], paused ? ", paused" : "",
+                      outcome == RUN_DIFFERS  ? ", differs from the log"
+                          : outcome != RUN_OK ? ", the log cannot be read"
+                          : stopped           ? ", the end"
+                                              : "");
         if (title != text) {
             title = text;
             set_window_title(text);
@@ -166,11 +166,11 @@ private:
     bool stopped = false;   // the run is over or differs: no more steps
     int outcome = RUN_OK;   // the exit status once the run ends
     int speed = NORMAL_SPEED;
-    int quarters = 0;       // quarter steps owed
+    int quarters = 0;   // quarter steps owed
     std::string title;
 };
 
-}  // namespace
+}   // namespace
 
 int show_recording(unsigned seed, const std::vector<InputRun>& runs, LogSink* expected)
 {

@@ -61,8 +61,8 @@ void add_player(Hasher& h, const Player& p)
     h.add(p.stun_row);
     for (bool input : {p.up, p.down, p.left, p.right, p.jump, p.action})
         h.add(input);
-    for (CellType probe : {p.feet_right, p.feet_left, p.head_right, p.head_left, p.wall_left_low,
-                           p.wall_right_low, p.wall_left_high, p.wall_right_high})
+    for (CellType probe : {p.feet_right, p.feet_left, p.head_right, p.head_left, p.wall_left_low, p.wall_right_low,
+                           p.wall_left_high, p.wall_right_high})
         h.add(static_cast<int32_t>(probe));
     h.add(p.facing);
     h.add(p.jumping);
@@ -84,8 +84,8 @@ void append(std::string& out, const char* format, ...)
 std::string probe_chars(const Player& p)
 {
     std::string s;
-    for (CellType probe : {p.feet_right, p.feet_left, p.head_right, p.head_left, p.wall_left_low,
-                           p.wall_right_low, p.wall_left_high, p.wall_right_high})
+    for (CellType probe : {p.feet_right, p.feet_left, p.head_right, p.head_left, p.wall_left_low, p.wall_right_low,
+                           p.wall_left_high, p.wall_right_high})
         s += cell_symbol(probe);
     return s;
 }
@@ -99,7 +99,7 @@ std::string input_chars(const Player& p)
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 uint64_t world_hash()
 {
@@ -157,9 +157,8 @@ std::string world_text()
         append(out,
                "player %d spin %d stun_timer %d stun_row %d carrying %d latch %d jumping %d jump_sound %d "
                "controller %d wins %d inputs %s probes %s\n",
-               i + 1, p.spin, p.stun_timer, p.stun_row, p.carrying, p.action_latch, p.jumping,
-               p.jump_sound_pending, static_cast<int>(p.controller), p.wins, input_chars(p).c_str(),
-               probe_chars(p).c_str());
+               i + 1, p.spin, p.stun_timer, p.stun_row, p.carrying, p.action_latch, p.jumping, p.jump_sound_pending,
+               static_cast<int>(p.controller), p.wins, input_chars(p).c_str(), probe_chars(p).c_str());
     }
     return out;
 }

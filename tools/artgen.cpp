@@ -242,9 +242,9 @@ void write_outputs(const std::vector<Output>& outputs)
             const int error = errno;
             for (std::size_t left = k; left < outputs.size(); ++left)
                 unlink(temporaries[left].c_str());
-            fail(outputs[k].path.string(), std::string("cannot be replaced: ") + std::strerror(error)
-                                               + "; already new: " + names(outputs, 0, k)
-                                               + "; left as they were: " + names(outputs, k, outputs.size()));
+            fail(outputs[k].path.string(),
+                 std::string("cannot be replaced: ") + std::strerror(error) + "; already new: " + names(outputs, 0, k)
+                     + "; left as they were: " + names(outputs, k, outputs.size()));
         }
 }
 
@@ -284,10 +284,7 @@ static_assert(strips_fit(), "a strip runs off the sheet");
 
 // A colour that the game's 16-bit (5-6-5) screen would turn into the mask
 // colour, and so show as a hole.
-bool looks_like_mask(Rgb c)
-{
-    return (c.r >> 3) == 31 && (c.g >> 2) == 0 && (c.b >> 3) == 31;
-}
+bool looks_like_mask(Rgb c) { return (c.r >> 3) == 31 && (c.g >> 2) == 0 && (c.b >> 3) == 31; }
 
 Rgb parse_colour(const std::string& where, const std::string& text)
 {
@@ -357,7 +354,8 @@ void read_art_file(const fs::path& path, std::vector<Rgb>& sheet, std::map<std::
                 fail(where(i), "picture ends early");
             const std::string& row = lines[i];
             if (int(row.size()) != strip->size)
-                fail(where(i), "row is " + std::to_string(row.size()) + " characters, not " + std::to_string(strip->size));
+                fail(where(i),
+                     "row is " + std::to_string(row.size()) + " characters, not " + std::to_string(strip->size));
             for (int x = 0; x < strip->size; ++x) {
                 const auto found = palette.find(row[x]);
                 if (found == palette.end())
@@ -379,14 +377,14 @@ std::vector<uint8_t> encode_bmp(const std::vector<Rgb>& pixels, int w, int h)
     put32(b, 14 + 40 + data_bytes);
     put32(b, 0);
     put32(b, 14 + 40);
-    put32(b, 40);            // BITMAPINFOHEADER
+    put32(b, 40);   // BITMAPINFOHEADER
     put32(b, uint32_t(w));
     put32(b, uint32_t(h));   // positive: rows run bottom-up
     put16(b, 1);
     put16(b, 24);
-    put32(b, 0);             // no compression
+    put32(b, 0);   // no compression
     put32(b, data_bytes);
-    put32(b, 2835);          // 72 dpi
+    put32(b, 2835);   // 72 dpi
     put32(b, 2835);
     put32(b, 0);
     put32(b, 0);
@@ -436,11 +434,9 @@ struct IconLayer {
     int x, y;              // on the icon
 };
 constexpr IconLayer ICON_LAYERS[] = {
-    {1 + 5, 61 + 5, 29, 29, 0, 0},    // the backdrop's middle, which repeats every 29 px
-    {1 + 5, 61 + 5, 3, 29, 29, 0},
-    {1 + 30, 1, 29, 7, 0, 25},        // the top of the snow tile, twice over
-    {1 + 30, 1, 3, 7, 29, 25},
-    {1, 31, 29, 29, 1, 1},            // player 1's body
+    {1 + 5, 61 + 5, 29, 29, 0, 0},                              // the backdrop's middle, which repeats every 29 px
+    {1 + 5, 61 + 5, 3, 29, 29, 0}, {1 + 30, 1, 29, 7, 0, 25},   // the top of the snow tile, twice over
+    {1 + 30, 1, 3, 7, 29, 25},     {1, 31, 29, 29, 1, 1},       // player 1's body
 };
 constexpr bool icon_layers_fit()
 {
@@ -457,10 +453,7 @@ constexpr int ICON_CORNER[] = {3, 1, 1};
 constexpr int ICON_SIZES[] = {32, 48, 64, 128, 256};
 constexpr int ICON_WINDOW_SIZE = 48;
 
-bool is_mask(Rgb c)
-{
-    return c.r == MASK.r && c.g == MASK.g && c.b == MASK.b;
-}
+bool is_mask(Rgb c) { return c.r == MASK.r && c.g == MASK.g && c.b == MASK.b; }
 
 std::vector<Rgb> make_icon(const std::vector<Rgb>& sheet)
 {
@@ -594,7 +587,8 @@ std::string encode_xpm(const std::vector<Rgb>& pixels, int size)
 {
     std::vector<uint8_t> indices;
     const std::vector<Rgb> palette = palette_of(pixels, indices);
-    static const char KEYS[] = " .abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#+@$%&*=-;:>,<'/()[]{}|~^`!?_";
+    static const char KEYS[] =
+        " .abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#+@$%&*=-;:>,<'/()[]{}|~^`!?_";
     if (palette.size() > sizeof KEYS - 1)
         fail("icon", "has more colours than the window icon's one-character keys");
     std::ostringstream x;
@@ -645,7 +639,7 @@ struct Noise {
         return state * 0x2545F4914F6CDD1Dull;
     }
     double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }   // [0, 1)
-    double signed_unit() { return unit() * 2.0 - 1.0; }                          // [-1, 1)
+    double signed_unit() { return unit() * 2.0 - 1.0; }                           // [-1, 1)
 };
 
 // A value that may glide from one end of a layer to the other: "440" or "440..110".
@@ -660,23 +654,23 @@ struct Glide {
 };
 
 struct Layer {
-    std::string wave = "sine";     // sine, triangle, square, saw, noise, crackle
-    double at = 0, length = 0;     // seconds
+    std::string wave = "sine";   // sine, triangle, square, saw, noise, crackle
+    double at = 0, length = 0;   // seconds
     Glide hz = {440, 440};
-    double attack = 0.002;         // seconds of linear rise
-    double decay = 0;              // time constant of the fall after the attack; 0 holds
-    double release = 0.01;         // linear fade at the end
+    double attack = 0.002;   // seconds of linear rise
+    double decay = 0;        // time constant of the fall after the attack; 0 holds
+    double release = 0.01;   // linear fade at the end
     double gain = 1;
-    Glide lowpass, highpass;       // cutoffs in Hz; 0 leaves the layer unfiltered
+    Glide lowpass, highpass;   // cutoffs in Hz; 0 leaves the layer unfiltered
     double wobble_hz = 0, wobble_depth = 0;
-    double density = 400;          // crackle: grains per second
-    double grain = 0.003;          // crackle: grain time constant, seconds
+    double density = 400;   // crackle: grains per second
+    double grain = 0.003;   // crackle: grain time constant, seconds
     uint64_t seed = 1;
 };
 
 struct Sound {
     std::string name;
-    std::string where;             // the file and line of its "sound" line
+    std::string where;   // the file and line of its "sound" line
     double length = 0;
     double peak_db = -3;
     std::vector<Layer> layers;
@@ -690,7 +684,7 @@ constexpr Range HZ = {0, RATE / 2.0, false};   // up to the highest pitch the fi
 // glide's two ends each keep to the range.
 struct LayerKey {
     const char* key;
-    double Layer::*number;         // or
+    double Layer::*number;   // or
     Glide Layer::*glide;
     Range range;
 };
@@ -799,10 +793,7 @@ std::vector<Sound> read_recipes(const fs::path& path)
 }
 
 // One-pole filter coefficient for a cutoff frequency.
-double pole(double hz)
-{
-    return 1.0 - std::exp(-TAU * std::min(hz, RATE * 0.45) / RATE);
-}
+double pole(double hz) { return 1.0 - std::exp(-TAU * std::min(hz, RATE * 0.45) / RATE); }
 
 void mix_layer(const Layer& l, std::vector<double>& out)
 {
@@ -824,10 +815,14 @@ void mix_layer(const Layer& l, std::vector<double>& out)
         } else {
             phase += l.hz.at(u) / RATE;
             phase -= std::floor(phase);
-            if (l.wave == "sine") v = std::sin(TAU * phase);
-            else if (l.wave == "triangle") v = 1.0 - 4.0 * std::fabs(phase - 0.5);
-            else if (l.wave == "square") v = phase < 0.5 ? 0.7 : -0.7;
-            else v = (2.0 * phase - 1.0) * 0.7;
+            if (l.wave == "sine")
+                v = std::sin(TAU * phase);
+            else if (l.wave == "triangle")
+                v = 1.0 - 4.0 * std::fabs(phase - 0.5);
+            else if (l.wave == "square")
+                v = phase < 0.5 ? 0.7 : -0.7;
+            else
+                v = (2.0 * phase - 1.0) * 0.7;
         }
         if (l.lowpass.from > 0) {
             const double a = pole(l.lowpass.at(u));
@@ -864,8 +859,8 @@ std::vector<uint8_t> encode_wav(const std::vector<int16_t>& samples)
     for (char c : std::string("WAVEfmt "))
         b.push_back(uint8_t(c));
     put32(b, 16);
-    put16(b, 1);          // PCM
-    put16(b, 1);          // mono
+    put16(b, 1);   // PCM
+    put16(b, 1);   // mono
     put32(b, RATE);
     put32(b, RATE * 2);   // bytes per second
     put16(b, 2);          // bytes per frame
@@ -916,8 +911,9 @@ void make_sounds(const fs::path& src, const fs::path& out_dir, std::vector<Outpu
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <output-dir> [<source-dir>]\n"
-                             "writes <output-dir>/gfx/gfx.bmp, <output-dir>/sfx/*.wav and the icons in <output-dir>/desktop\n",
+        std::fprintf(stderr,
+                     "usage: %s <output-dir> [<source-dir>]\n"
+                     "writes <output-dir>/gfx/gfx.bmp, <output-dir>/sfx/*.wav and the icons in <output-dir>/desktop\n",
                      argv[0]);
         return 2;
     }

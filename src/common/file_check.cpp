@@ -128,8 +128,8 @@ std::string check_sample_bytes(const uint8_t* data, std::size_t size)
             const uint32_t channels = le16(chunk + 10);
             const uint32_t rate = le32(chunk + 12);
             const uint32_t bits = le16(chunk + 22);
-            if (format != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)
-                || rate == 0 || rate > 192000)
+            if (format != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate == 0
+                || rate > 192000)
                 return "its sample format is not supported";
             have_format = true;
         } else if (memcmp(chunk, "data", 4) == 0) {

@@ -23,7 +23,11 @@ public:
     Vec2i(const Vec2i&) = default;
     Vec2i& operator=(const Vec2i&) = default;
 
-    void set(int col_, int row_) { col = col_; row = row_; }
+    void set(int col_, int row_)
+    {
+        col = col_;
+        row = row_;
+    }
 
     int col = 0;
     int row = 0;

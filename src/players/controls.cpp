@@ -14,10 +14,7 @@
 static float add_step(float value, double step) { return round_to_float(double(value) + step); }
 
 // Cells outside the grid read as Rock: not Empty, and no action changes one.
-static CellType type_at(int col, int row)
-{
-    return inside_grid(col, row) ? game_field->at(col, row).type : Rock;
-}
+static CellType type_at(int col, int row) { return inside_grid(col, row) ? game_field->at(col, row).type : Rock; }
 
 void Player::control_step()
 {

@@ -6,7 +6,7 @@ constexpr double GRAVITY_STEP = 0.2;      // taken off vel.y each tick in the ai
 constexpr float FALL_LIMIT = -5.0f;       // gravity acts only while vel.y is above it
 constexpr float KNOCK_HOP_SPEED = 3.0f;   // upward speed of a knocked player
 constexpr int STUN_TICKS = 100;
-constexpr int SPIN_STEP = 10;             // tumble per tick while helpless
+constexpr int SPIN_STEP = 10;   // tumble per tick while helpless
 
 // Probe points, pixels from the lower-left corner of the player's picture.
 constexpr int PROBE_LEFT = 5;

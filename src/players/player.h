@@ -48,15 +48,15 @@ public:
     // carried snow into its body cell, and hops up helpless.
     void knock_down();
 
-    Vec2i target;                      // the cell the action works on
+    Vec2i target;   // the cell the action works on
     Controller controller = Keyboard;
-    int32_t spin = 0;                  // tumble angle, +10 per tick while helpless
-    int32_t stun_timer = 0;            // ticks left in Stunned
-    bool action_latch = false;         // an action fired; not yet seen released
-    bool carrying = false;             // holds one cell of snow
+    int32_t spin = 0;            // tumble angle, +10 per tick while helpless
+    int32_t stun_timer = 0;      // ticks left in Stunned
+    bool action_latch = false;   // an action fired; not yet seen released
+    bool carrying = false;       // holds one cell of snow
     bool jump_sound_pending = false;
     PlayerState state = Normal;
-    int32_t stun_row = 0;              // cell.row at the last knock-down
+    int32_t stun_row = 0;   // cell.row at the last knock-down
     bool up = false;
     bool down = false;
     bool left = false;
@@ -71,9 +71,9 @@ public:
     CellType wall_right_low = Empty;
     CellType wall_left_high = Empty;
     CellType wall_right_high = Empty;
-    int32_t facing = 1;                // +1 right, -1 left
-    int32_t jumping = 0;               // 1 from a jump start until jump is released
-    int32_t wins = 0;                  // rounds won since the program started
+    int32_t facing = 1;    // +1 right, -1 left
+    int32_t jumping = 0;   // 1 from a jump start until jump is released
+    int32_t wins = 0;      // rounds won since the program started
 };
 
 constexpr int PLAYER_COUNT = 2;

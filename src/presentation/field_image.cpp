@@ -46,11 +46,10 @@ static void draw_layers_masked()
             const int tile = traits_of(cell.type).tile;
             if (tile == NO_TILE)
                 continue;
-            masked_blit(tile_sprites[tile], field_bitmap, 0, 0, tile_x(col), tile_y(row), TILE_SIZE,
-                        TILE_SIZE);
+            masked_blit(tile_sprites[tile], field_bitmap, 0, 0, tile_x(col), tile_y(row), TILE_SIZE, TILE_SIZE);
             if (cell.item != NO_ITEM)
-                masked_blit(item_sprites[cell.item - 1], field_bitmap, 0, 0, tile_x(col), tile_y(row),
-                            TILE_SIZE, TILE_SIZE);
+                masked_blit(item_sprites[cell.item - 1], field_bitmap, 0, 0, tile_x(col), tile_y(row), TILE_SIZE,
+                            TILE_SIZE);
         }
 }
 

@@ -45,10 +45,7 @@ SoundBank::~SoundBank()
         the_bank = nullptr;
 }
 
-void SoundBank::play(SoundId id)
-{
-    play_game_sample(slots[id]);
-}
+void SoundBank::play(SoundId id) { play_game_sample(slots[id]); }
 
 SAMPLE* game_sample(int sound)
 {

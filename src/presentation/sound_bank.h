@@ -29,8 +29,8 @@ struct SoundFile {
     const char* path;
 };
 constexpr SoundFile SOUND_FILES[SOUND_COUNT] = {
-    {SfxShovel, "sfx/shovel.wav"},   {SfxIceDrop, "sfx/sn_ice_drop.wav"}, {SfxSnowDrop, "sfx/sn_snow_drop.wav"},
-    {SfxRoll, "sfx/sn_roll.wav"},    {SfxRock, "sfx/sn_rock.wav"},         {SoundJump, "sfx/jump.wav"},
+    {SfxShovel, "sfx/shovel.wav"}, {SfxIceDrop, "sfx/sn_ice_drop.wav"}, {SfxSnowDrop, "sfx/sn_snow_drop.wav"},
+    {SfxRoll, "sfx/sn_roll.wav"},  {SfxRock, "sfx/sn_rock.wav"},        {SoundJump, "sfx/jump.wav"},
     {SoundQuake, "sfx/quake.wav"},
 };
 

@@ -16,7 +16,7 @@ public:
 
     int width = 0;
     int height = 0;
-    int stride = 0;             // pixels per padded row, whole chunks
+    int stride = 0;   // pixels per padded row, whole chunks
     bool opaque = false;
     // Opaque pixels hold their colour and 0 in `keep`; the others hold 0
     // and 0xFFFF in `keep`, so a chunk is drawn as pixels | (target & keep).
@@ -34,7 +34,7 @@ public:
     std::vector<Span> spans;
     std::vector<int> row_start;
     bool sparse = false;
-    int top_row = 0;       // the box: rows top .. end - 1,
+    int top_row = 0;   // the box: rows top .. end - 1,
     int end_row = 0;
     int first_chunk = 0;   // chunks first .. end - 1
     int end_chunk = 0;
@@ -193,7 +193,7 @@ static void draw_box(BITMAP* target, const PreparedSprite& sprite, int x, int y,
 // The picture's rows first_row .. end_row - 1 and its chunks first_chunk
 // .. end_chunk - 1, clipped.
 static void draw_prepared_part(BITMAP* target, const PreparedSprite& sprite, int x, int y, int first_row, int end_row,
-                        int first_chunk, int end_chunk)
+                               int first_chunk, int end_chunk)
 {
     const int top_limit = target->ct - y > sprite.top_row ? target->ct - y : sprite.top_row;
     const int end_limit = target->cb - y < sprite.end_row ? target->cb - y : sprite.end_row;

@@ -22,9 +22,9 @@ constexpr int ACTOR_EMPTY_TOKEN = 7;
 constexpr int ACTOR_WALK_FIRST = 8;   // six walk frames; body and walk frames face left
 constexpr int WALK_FRAMES = 6;
 
-extern BITMAP* tile_sprites[TILE_SPRITES];     // by CellType
-extern BITMAP* backdrop_sprite;                // drawn behind every non-Snow cell
+extern BITMAP* tile_sprites[TILE_SPRITES];   // by CellType
+extern BITMAP* backdrop_sprite;              // drawn behind every non-Snow cell
 extern BITMAP* actor_sprites[ACTOR_SPRITES];
-extern BITMAP* item_sprites[ITEM_SPRITES];     // by item value - 1
+extern BITMAP* item_sprites[ITEM_SPRITES];   // by item value - 1
 
 #endif

@@ -18,10 +18,7 @@ Block& BlockList::push_front(const Block& block)
     return blocks.front();
 }
 
-void BlockList::erase(std::size_t index)
-{
-    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
-}
+void BlockList::erase(std::size_t index) { blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index)); }
 
 Block& spawn_block() { return block_list.push_front(Block()); }
 
@@ -87,8 +84,7 @@ void Block::land_block()
 void Block::step_block()
 {
     switch (state) {
-    case Resting:
-        break;
+    case Resting: break;
     case Falling: {
         // Stored as float sums on every target before the row is taken from them.
         pos.x = round_to_float(pos.x + vel.x);

@@ -44,8 +44,8 @@ public:
     // nothing under it).
     bool below_is_empty() const;
 
-    int32_t target_x = 0;        // x in pixels at which a roll ends
-    CellType type = Empty;       // what the block carries
+    int32_t target_x = 0;    // x in pixels at which a roll ends
+    CellType type = Empty;   // what the block carries
     BlockState state = Resting;
 };
 

@@ -18,13 +18,13 @@ constexpr int NO_TILE = -1;
 // What each kind of cell is. A new kind of cell is a CellType, a row here
 // and its tile in tools/art/tiles.txt.
 struct CellTraits {
-    char symbol;        // the cell in the state text and in the tests' grids
-    bool loose;         // falls into an Empty cell below it, as a block
-    Settling settling;  // what the settling pass does to it otherwise
-    bool pushable;      // an action pushes it one cell along, as a rolling block
-    SoundId landing;    // played when it lands as a block
-    int tile;           // the tile_sprites entry drawn for it, or NO_TILE
-    bool backdrop;      // the backdrop is drawn behind its cell
+    char symbol;         // the cell in the state text and in the tests' grids
+    bool loose;          // falls into an Empty cell below it, as a block
+    Settling settling;   // what the settling pass does to it otherwise
+    bool pushable;       // an action pushes it one cell along, as a rolling block
+    SoundId landing;     // played when it lands as a block
+    int tile;            // the tile_sprites entry drawn for it, or NO_TILE
+    bool backdrop;       // the backdrop is drawn behind its cell
 };
 
 // clang-format off
@@ -46,9 +46,6 @@ inline const CellTraits& traits_of(CellType type) { return CELL_TRAITS[type]; }
 
 // The cell's symbol in the state text and the tests' grids; '?' for a value
 // that is no CellType.
-inline char cell_symbol(CellType type)
-{
-    return type >= 0 && type < CELL_TYPE_COUNT ? CELL_TRAITS[type].symbol : '?';
-}
+inline char cell_symbol(CellType type) { return type >= 0 && type < CELL_TYPE_COUNT ? CELL_TRAITS[type].symbol : '?'; }
 
 #endif

@@ -40,23 +40,32 @@ static CellType generate_cell(int row)
     CellType type = Empty;
     switch (row % 4) {
     case 0:
-        if (draw_random() % 8 == 0) type = Snow;
-        if (draw_random() % 10 == 0) type = Ice;
-        if (draw_random() % 20 == 0) type = Stone;
-        if (draw_random() % 20 == 0) type = Rock;
+        if (draw_random() % 8 == 0)
+            type = Snow;
+        if (draw_random() % 10 == 0)
+            type = Ice;
+        if (draw_random() % 20 == 0)
+            type = Stone;
+        if (draw_random() % 20 == 0)
+            type = Rock;
         break;
     case 1:
-        if (draw_random() % 7 > 1) type = Snow;
-        if (draw_random() % 5 > 1) type = Ledge;
+        if (draw_random() % 7 > 1)
+            type = Snow;
+        if (draw_random() % 5 > 1)
+            type = Ledge;
         break;
     case 2:
-        if (draw_random() % 7 > 1) type = Snow;
-        if (draw_random() % 10 == 0) type = Boulder;
-        if (draw_random() % 10 == 0) type = Stone;
-        if (draw_random() % 10 == 0) type = Ice;
+        if (draw_random() % 7 > 1)
+            type = Snow;
+        if (draw_random() % 10 == 0)
+            type = Boulder;
+        if (draw_random() % 10 == 0)
+            type = Stone;
+        if (draw_random() % 10 == 0)
+            type = Ice;
         break;
-    default:
-        break;
+    default: break;
     }
     return type;
 }

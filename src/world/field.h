@@ -60,11 +60,11 @@ public:
     Cell& at(int col, int row) { return cells[col * FIELD_ROWS + row]; }
     const Cell& at(int col, int row) const { return cells[col * FIELD_ROWS + row]; }
 
-    bool dirty = true;                // grid changed since field_bitmap was drawn
-    Cell cells[FIELD_CELLS];          // column-major: col * 30 + row
-    int32_t camera = CAMERA_TOP;      // world y of the top edge of the view
-    float shake_offset = 0.0f;        // vertical screen offset, pixels
-    float shake_timer = 0.0f;         // the shake runs while this is above 0
+    bool dirty = true;             // grid changed since field_bitmap was drawn
+    Cell cells[FIELD_CELLS];       // column-major: col * 30 + row
+    int32_t camera = CAMERA_TOP;   // world y of the top edge of the view
+    float shake_offset = 0.0f;     // vertical screen offset, pixels
+    float shake_timer = 0.0f;      // the shake runs while this is above 0
 };
 
 // The one field, created at start-up.

@@ -150,7 +150,7 @@ void update_world()
 {
     read_tick_keys();   // both control steps of this tick see one keyboard state
     read_quit_key();
-    poll_joystick();    // and one joystick state
+    poll_joystick();   // and one joystick state
     player_pass(*players[0], *players[1]);
     player_pass(*players[1], *players[0]);
     block_pass();

@@ -112,11 +112,16 @@ TEST(SampleCheck, RefusesDamagedSamples)
         {"format chunk too small", set32(good, 16, 14), "its format chunk is damaged"},
         {"format size past the end", set32(good, 16, 0x7fffffff), "its format chunk is damaged"},
         {"no data chunk", cut(good, 12 + 8 + 16), "it has no sound data"},
-        {"data before the format", set32(set32(good, 12, 0x61746164), 36, 0x20746d66), "its data comes before its format"},
+        {"data before the format", set32(set32(good, 12, 0x61746164), 36, 0x20746d66),
+         "its data comes before its format"},
         {"data size past the end", set32(good, 40, 201), "its sound data is truncated"},
         {"huge data size", set32(good, 40, 0xffffffff), "its sound data is truncated"},
         {"empty data", with([](WavLayout& s) { s.data_bytes = 0; }), "it holds no sound"},
-        {"float samples", with([](WavLayout& s) { s.format = 3; s.bits = 32; }), "its sample format is not supported"},
+        {"float samples", with([](WavLayout& s) {
+             s.format = 3;
+             s.bits = 32;
+         }),
+         "its sample format is not supported"},
         {"compressed (format 0x55)", with([](WavLayout& s) { s.format = 0x55; }), "its sample format is not supported"},
         {"no channels", with([](WavLayout& s) { s.channels = 0; }), "its sample format is not supported"},
         {"three channels", with([](WavLayout& s) { s.channels = 3; }), "its sample format is not supported"},
@@ -211,4 +216,4 @@ TEST(FileCheck, EveryShippedFilePassesAndLoads)
     EXPECT_EQ(samples, 7);
 }
 
-}  // namespace
+}   // namespace

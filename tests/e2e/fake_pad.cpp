@@ -59,8 +59,8 @@ bool answer(unsigned long request, void* arg, int* result)
         *static_cast<__u8*>(arg) = count_from("FAKE_PAD_AXES", 2);
     } else if (request == JSIOCGBUTTONS) {
         *static_cast<__u8*>(arg) = count_from("FAKE_PAD_BUTTONS", 2);
-    } else if (_IOC_TYPE(request) == 'j' && _IOC_NR(request) == _IOC_NR(JSIOCGNAME(0)) &&
-               _IOC_DIR(request) == _IOC_READ) {
+    } else if (_IOC_TYPE(request) == 'j' && _IOC_NR(request) == _IOC_NR(JSIOCGNAME(0))
+               && _IOC_DIR(request) == _IOC_READ) {
         const size_t room = _IOC_SIZE(request);
         if (room == 0)
             return true;
@@ -73,7 +73,7 @@ bool answer(unsigned long request, void* arg, int* result)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int ioctl(int fd, unsigned long request, ...)
 {

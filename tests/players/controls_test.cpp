@@ -39,9 +39,9 @@ TEST_F(ControlsTest, EachInputComesFromItsKeyOrJoystickValue)
 {
     struct InputCase {
         const char* name;
-        int player;         // 0: player 1 (joystick), 1: player 2 (keyboard)
+        int player;   // 0: player 1 (joystick), 1: player 2 (keyboard)
         void (*press)();
-        int input;          // up, down, left, right, jump, action
+        int input;   // up, down, left, right, jump, action
     };
     const InputCase cases[] = {
         {"stick up", 0, [] { joy[0].stick[0].axis[1].d1 = 1; }, 0},
@@ -162,6 +162,8 @@ struct ActionCase {
     CellType rolling;   // the block set rolling, Empty for none
 };
 
+// One case a line, as the table reads best.
+// clang-format off
 const ActionCase ACTION_CASES[] = {
     {"shovel snow ahead", 1, {}, false, {".....", "...s.", "RRRRR"}, {".....", ".....", "RRRRR"}, true, {"shovel"}, Empty},
     {"drop into an empty cell", 1, {}, true, {".....", ".....", "RRRRR"}, {".....", "...L.", "RRRRR"}, false, {}, Empty},
@@ -183,6 +185,7 @@ const ActionCase ACTION_CASES[] = {
     {"carrying drops ahead, not above", 1, {KEY_UP}, true, {".....", ".....", "RRRRR"}, {".....", "...L.", "RRRRR"}, false, {}, Empty},
     {"up and down shovel above", 1, {KEY_UP, KEY_DOWN}, false, {"..s..", ".....", "RRsRR"}, {".....", ".....", "RRsRR"}, true, {"shovel"}, Empty},
 };
+// clang-format on
 
 TEST_F(ControlsTest, ActionPressChangesTheTargetCellOrNothingButIsAlwaysUsedUp)
 {
@@ -287,8 +290,8 @@ TEST_F(ControlsTest, ActionOutsideTheGridChangesNothing)
             key[c.aim_key] = 1;
         read_tick_keys();
         player.control_step();
-        EXPECT_FALSE(inside_grid(player.target.col, player.target.row) &&
-                     inside_grid(player.target.col + player.facing, player.target.row))
+        EXPECT_FALSE(inside_grid(player.target.col, player.target.row)
+                     && inside_grid(player.target.col + player.facing, player.target.row))
             << "the case does not reach outside the grid";
         for (int r = 0; r < FIELD_ROWS; ++r)
             EXPECT_EQ(row_text(r), before[r]) << "row " << r;
@@ -395,4 +398,4 @@ TEST_F(ControlsTest, HelplessPlayerReadsNoInput)
     EXPECT_EQ(player.jumping, 0);
 }
 
-}  // namespace
+}   // namespace

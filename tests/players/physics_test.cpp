@@ -321,7 +321,7 @@ TEST_F(PhysicsTest, PlayerAtTheTopRowRisesFreelyAboveTheGrid)
 TEST_F(PhysicsTest, PlayerFallsOutOfTheBottomOfTheGrid)
 {
     game_field->clear_cells();   // no floor at all
-    paint(3, 29, {"R"});   // precedes column 4 in memory: rows below 0 must not read it
+    paint(3, 29, {"R"});         // precedes column 4 in memory: rows below 0 must not read it
     Player& player = p2();
     player.place(4, 1);
     float lowest_speed = 0;
@@ -439,10 +439,8 @@ TEST_F(PhysicsTest, KnockDownLinesUpDropsCarriedSnowAndKeepsTheRest)
         int col;   // the column lined up with
     };
     const KnockCase cases[] = {
-        {"centre in column 4", 116.0f + 14.0f, false, 4},
-        {"centre just into column 5", 116.0f + 14.5f, true, 5},
-        {"carrying, body cell holds Boulder", 116.0f, true, 4},
-        {"centre beyond the right side", 421.0f, true, 15},
+        {"centre in column 4", 116.0f + 14.0f, false, 4},       {"centre just into column 5", 116.0f + 14.5f, true, 5},
+        {"carrying, body cell holds Boulder", 116.0f, true, 4}, {"centre beyond the right side", 421.0f, true, 15},
         {"centre beyond the left side", -45.0f, true, -1},
     };
     for (const KnockCase& c : cases) {
@@ -513,4 +511,4 @@ TEST_F(PhysicsTest, KnockDownWhileHelplessStartsAfresh)
     EXPECT_EQ(player.spin, 0);
 }
 
-}  // namespace
+}   // namespace

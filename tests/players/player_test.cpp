@@ -14,7 +14,7 @@ void expect_round_start_state(const Player& p)
     EXPECT_TRUE(p.is_normal());
     EXPECT_EQ(p.target.col, 0);
     EXPECT_EQ(p.target.row, 0);
-    const CellType probes[] = {p.feet_right, p.feet_left, p.head_right, p.head_left,
+    const CellType probes[] = {p.feet_right,    p.feet_left,      p.head_right,     p.head_left,
                                p.wall_left_low, p.wall_right_low, p.wall_left_high, p.wall_right_high};
     for (CellType probe : probes)
         EXPECT_EQ(probe, Empty);
@@ -72,4 +72,4 @@ TEST(PlayerTest, ResetClearsTheRoundStateAndKeepsPositionSpeedControllerAndWins)
     EXPECT_EQ(p.stun_row, 6);
 }
 
-}  // namespace
+}   // namespace

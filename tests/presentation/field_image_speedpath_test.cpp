@@ -36,8 +36,7 @@ void draw_reference(BITMAP* target)
                 continue;
             masked_blit(tile_sprites[cell.type], target, 0, 0, 29 * col, 841 - 29 * row, TILE_SIZE, TILE_SIZE);
             if (cell.item != NO_ITEM)
-                masked_blit(item_sprites[cell.item - 1], target, 0, 0, 29 * col, 841 - 29 * row, TILE_SIZE,
-                            TILE_SIZE);
+                masked_blit(item_sprites[cell.item - 1], target, 0, 0, 29 * col, 841 - 29 * row, TILE_SIZE, TILE_SIZE);
         }
     rectfill(target, 0, 0, SCREEN_WIDTH, 114, makecol(100, 100, 255));
 }
@@ -186,10 +185,7 @@ TEST_F(SheetImage, EmptyAndFullShaftsMatchTheMaskedDrawing)
     }
 }
 
-TEST_F(SheetImage, EveryBackdropPatternMatchesTheMaskedDrawing)
-{
-    expect_every_pattern_matches();
-}
+TEST_F(SheetImage, EveryBackdropPatternMatchesTheMaskedDrawing) { expect_every_pattern_matches(); }
 
 // Synthetic pictures with many transparent runs of every length, the
 // first and last column of a picture included.
@@ -336,4 +332,4 @@ TEST_F(SyntheticImage, NarrowedClipIsKeptAndHonoured)
     set_clip_rect(field_bitmap, 0, 0, field_bitmap->w - 1, field_bitmap->h - 1);
 }
 
-}  // namespace
+}   // namespace

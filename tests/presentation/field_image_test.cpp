@@ -148,4 +148,4 @@ TEST_F(FieldImageTest, DrawingTwiceGivesTheSameImageAndLeavesDirtyAlone)
     }
 }
 
-}  // namespace
+}   // namespace

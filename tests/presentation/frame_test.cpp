@@ -79,8 +79,8 @@ TEST_F(FrameTest, CameraKeepsTheMeanHeight280BelowTheTopWithinTheShaft)
         int camera;
     };
     const Case cases[] = {
-        {0, 0, 480},    {200, 201.9f, 480}, {201, 201, 481},  {400, -100, 480},
-        {589, 590, 869}, {590, 590, 870},    {2000, 0, 870},   {700, 700, 870},
+        {0, 0, 480},     {200, 201.9f, 480}, {201, 201, 481}, {400, -100, 480},
+        {589, 590, 869}, {590, 590, 870},    {2000, 0, 870},  {700, 700, 870},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y1 << " " << c.y2);
@@ -142,8 +142,7 @@ TEST_F(FrameTest, BodyFacesLeftAsDrawnAndIsFlippedToFaceRight)
         int body;   // actor entry
     };
     const Case cases[] = {
-        {0, -1, false, 0}, {0, 1, false, 0}, {0, -1, true, 1},
-        {1, 1, false, 3},  {1, -1, true, 4}, {1, 1, true, 4},
+        {0, -1, false, 0}, {0, 1, false, 0}, {0, -1, true, 1}, {1, 1, false, 3}, {1, -1, true, 4}, {1, 1, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "player " << c.player + 1 << " facing " << c.facing
@@ -169,8 +168,8 @@ TEST_F(FrameTest, TumblingPlayerBlinksEveryQuarterTurnWithThePlainBody)
         bool shown;
     };
     const Case cases[] = {
-        {0, true},     {63, true},   {64, false},  {127, false}, {128, true},
-        {191, true},   {192, false}, {255, false}, {266, true},  {330, false},
+        {0, true},   {63, true},   {64, false},  {127, false}, {128, true},
+        {191, true}, {192, false}, {255, false}, {266, true},  {330, false},
     };
     p1().carrying = true;
     for (PlayerState state : {Knocked, Stunned}) {
@@ -228,7 +227,7 @@ TEST_F(FrameTest, DoorsCoverTheMarginsOfThe480RowsOfTheView)
         bool door;
     };
     const Point points[] = {
-        {50, 269, false}, {50, 270, true},  {50, 749, true},   {50, 750, false}, {0, 300, true},
+        {50, 269, false}, {50, 270, true},   {50, 749, true},   {50, 750, false}, {0, 300, true},
         {101, 300, true}, {102, 300, false}, {537, 300, false}, {538, 300, true}, {639, 749, true},
     };
     for (const Point& p : points) {
@@ -245,15 +244,15 @@ TEST_F(FrameTest, ShakeShiftsTheViewAndRowsPastTheBitmapKeepThePreviousFrame)
         float height;   // both players; sets the camera
         float timer;
         float offset;
-        int source_top;        // world row shown on screen row 0
-        int first_kept;        // screen rows outside first..last keep the old frame
+        int source_top;   // world row shown on screen row 0
+        int first_kept;   // screen rows outside first..last keep the old frame
         int last_kept;
     };
     const Case cases[] = {
-        {700, 10, -20.7f, -20, 0, 19},          // camera 870, shifted up past row 0
-        {0, 10, 25.9f, 415, 455, 479},          // camera 480, shifted down past row 869
-        {0, 0, 25, 390, -1, -1},                // no shake once the timer has run out
-        {320, 3, -30, 240, -1, -1},             // camera 600: the window stays inside
+        {700, 10, -20.7f, -20, 0, 19},   // camera 870, shifted up past row 0
+        {0, 10, 25.9f, 415, 455, 479},   // camera 480, shifted down past row 869
+        {0, 0, 25, 390, -1, -1},         // no shake once the timer has run out
+        {320, 3, -30, 240, -1, -1},      // camera 600: the window stays inside
     };
     const int old_frame = makecol(255, 128, 0);
     for (const Case& c : cases) {
@@ -332,4 +331,4 @@ TEST_F(FrameBlockTest, RestingBlockIsNeitherSteppedNorDrawn)
     EXPECT_EQ(getpixel(world_bitmap, x, y), tile_colour(Empty));
 }
 
-}  // namespace
+}   // namespace

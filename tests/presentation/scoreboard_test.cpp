@@ -38,7 +38,7 @@ TEST_F(ScoreboardTest, TokenColumnsShowOneTokenPerWinPaddedToFiveSlots)
         for (int slot = 0; slot < 9; ++slot) {
             SCOPED_TRACE(slot);
             const int expected = slot < c.wins ? actor_colour(ACTOR_WIN_TOKEN)
-                                 : slot < 5    ? actor_colour(ACTOR_EMPTY_TOKEN)
+                : slot < 5                     ? actor_colour(ACTOR_EMPTY_TOKEN)
                                                : background();
             // A point of the slot that the token below it does not cover.
             const int y = 120 + 25 * slot + 10;
@@ -130,8 +130,17 @@ TEST_F(DoorTest, DoorsShowThePanelColumnsNextToTheCentreLine)
         {320, {{0, 0}, {319, 319}, {320, 320}, {639, 639}}},
         // Past closed: the halves overlap by 8 columns, the right one on top,
         // and the outermost 4 columns on each side are not drawn.
-        {324, {{0, UNTOUCHED}, {3, UNTOUCHED}, {4, 0}, {315, 311}, {316, 320}, {323, 327}, {324, 328},
-               {635, 639}, {636, UNTOUCHED}, {639, UNTOUCHED}}},
+        {324,
+         {{0, UNTOUCHED},
+          {3, UNTOUCHED},
+          {4, 0},
+          {315, 311},
+          {316, 320},
+          {323, 327},
+          {324, 328},
+          {635, 639},
+          {636, UNTOUCHED},
+          {639, UNTOUCHED}}},
     };
     const int sentinel = makecol(0, 255, 0);
     const int top = 100;
@@ -143,12 +152,11 @@ TEST_F(DoorTest, DoorsShowThePanelColumnsNextToTheCentreLine)
             SCOPED_TRACE(column.dest_x);
             const bool drawn = column.panel_x != UNTOUCHED;
             EXPECT_EQ(getpixel(dest, column.dest_x, top), drawn ? column.panel_x + 1 : sentinel);
-            EXPECT_EQ(getpixel(dest, column.dest_x, top + SCREEN_HEIGHT - 1),
-                      drawn ? column.panel_x + 1001 : sentinel);
+            EXPECT_EQ(getpixel(dest, column.dest_x, top + SCREEN_HEIGHT - 1), drawn ? column.panel_x + 1001 : sentinel);
             EXPECT_EQ(getpixel(dest, column.dest_x, top - 1), sentinel);
             EXPECT_EQ(getpixel(dest, column.dest_x, top + SCREEN_HEIGHT), sentinel);
         }
     }
 }
 
-}  // namespace
+}   // namespace

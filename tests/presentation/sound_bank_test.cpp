@@ -50,7 +50,7 @@ protected:
     SoundLog sounds;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(SoundBankTest, InstanceIsTheOneBank)
 {

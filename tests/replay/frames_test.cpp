@@ -73,8 +73,8 @@ int run_replay(const std::string& arguments, std::string& errors, const std::str
 {
     WorkFolder scratch;
     const std::string errors_file = scratch.path + "/stderr";
-    const std::string command = "cd " + quoted(ROOT) + " && " + prefix + quoted(REPLAY_PATH) + " " + arguments
-        + " 2> " + quoted(errors_file);
+    const std::string command = "cd " + quoted(ROOT) + " && " + prefix + quoted(REPLAY_PATH) + " " + arguments + " 2> "
+        + quoted(errors_file);
     const int status = std::system(command.c_str());
     std::ifstream file(errors_file);
     errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -262,7 +262,9 @@ TEST_P(FramesTest, EachFrameFileIsTheScreenTheGameShowsAfterThatTick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FramesTest, ::testing::ValuesIn(FRAME_CASES),
-                         [](const ::testing::TestParamInfo<FramesCase>& frames) { return std::string(frames.param.tag); });
+                         [](const ::testing::TestParamInfo<FramesCase>& frames) {
+                             return std::string(frames.param.tag);
+                         });
 
 std::string file_bytes(const fs::path& path)
 {
@@ -297,16 +299,16 @@ TEST(FramesRunTest, WithoutARangeEveryTickIsWritten)
     for (const auto& entry : fs::directory_iterator(work.path + "/f"))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{frame_name(0), frame_name(1), frame_name(2), frame_name(3),
-                                                frame_name(4)}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{frame_name(0), frame_name(1), frame_name(2), frame_name(3), frame_name(4)}));
 }
 
 struct BadCase {
     const char* tag;
-    const char* target;     // under the work folder; "" for none
+    const char* target;   // under the work folder; "" for none
     const char* range;
-    const char* prefix;     // before the command
-    const char* message;    // a part of the error
+    const char* prefix;    // before the command
+    const char* message;   // a part of the error
 };
 
 const BadCase BAD_CASES[] = {
@@ -315,8 +317,7 @@ const BadCase BAD_CASES[] = {
     {"FolderUnderAFile", "file/f", "0 5", "", "file/f: cannot be written: Not a directory"},
     {"FolderInAMissingFolder", "missing/f", "0 5", "", "missing/f: cannot be written: No such file"},
     {"FolderNotEmpty", "full", "0 5", "", "full: already there and not an empty folder"},
-    {"AFrameCannotBeWritten", "f", "0 5", "ulimit -f 1000; trap '' XFSZ; ",
-     "f: frame_000000.bmp cannot be written"},
+    {"AFrameCannotBeWritten", "f", "0 5", "ulimit -f 1000; trap '' XFSZ; ", "f: frame_000000.bmp cannot be written"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.tag; }
@@ -348,4 +349,4 @@ TEST_P(FramesBadInputTest, EndsWithAMessageAndStatus2AndWritesNoFolder)
 INSTANTIATE_TEST_SUITE_P(Cases, FramesBadInputTest, ::testing::ValuesIn(BAD_CASES),
                          [](const ::testing::TestParamInfo<BadCase>& bad) { return std::string(bad.param.tag); });
 
-}  // namespace
+}   // namespace

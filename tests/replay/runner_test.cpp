@@ -3,8 +3,8 @@
 // and nothing left behind, whatever ends it (a bad input, a full disk, a
 // file-size limit, a link, a signal).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,9 +52,9 @@ std::vector<std::string> names_in(const fs::path& folder)
 
 struct ReadCase {
     const char* tag;
-    std::string text;            // the input file
-    const char* problem;         // a part of the error; nullptr when it reads
-    std::size_t runs;            // when it reads
+    std::string text;      // the input file
+    const char* problem;   // a part of the error; nullptr when it reads
+    std::size_t runs;      // when it reads
     std::optional<std::uint32_t> seed;
 };
 
@@ -152,7 +152,8 @@ public:
 
     // Waits up to `limit` for `condition`, checking it every few
     // milliseconds; false if it still does not hold, or the program ended.
-    template <typename Condition> bool wait_until(Condition condition, std::chrono::seconds limit)
+    template <typename Condition>
+    bool wait_until(Condition condition, std::chrono::seconds limit)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
@@ -255,9 +256,9 @@ TEST_P(RunnerFailureTest, EndsWithStatus2AndOneMessageLeavingNothingBehind)
     const std::vector<std::string> fixtures = make_fixtures(work.path);
     // The runner ignores SIGXFSZ itself: the shell leaves it as it is.
     const std::string script = "cd \"$ROOT\" && " + std::string(c.command);
-    RunningProgram run({"env", "ROOT=" + ROOT, "R=" + std::string(REPLAY_PATH), "W=" + work.path.string(), "CASE=" + CASE, "bash",
-             "-c", script},
-            logs.path / "stderr");
+    RunningProgram run({"env", "ROOT=" + ROOT, "R=" + std::string(REPLAY_PATH), "W=" + work.path.string(),
+                        "CASE=" + CASE, "bash", "-c", script},
+                       logs.path / "stderr");
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.status(RUN_LIMIT), 2);
     const std::string errors = run.error_text();
@@ -275,9 +276,9 @@ TEST(RunnerSeedTest, GivesTheSeedOfTheRecording)
 {
     const ScratchFolder logs("snowrace-runner-log");
     const std::string output = (logs.path / "stdout").string();
-    RunningProgram run({"bash", "-c", "\"$0\" --seed \"$1\" > \"$2\"", REPLAY_PATH, ROOT + "/tests/replays/climb_to_top.input",
-             output},
-            logs.path / "stderr");
+    RunningProgram run({"bash", "-c", "\"$0\" --seed \"$1\" > \"$2\"", REPLAY_PATH,
+                        ROOT + "/tests/replays/climb_to_top.input", output},
+                       logs.path / "stderr");
     ASSERT_TRUE(run.started());
     ASSERT_EQ(run.status(RUN_LIMIT), 0) << run.error_text();
     EXPECT_EQ(file_text(output), "251\n");
@@ -312,9 +313,9 @@ TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsWithStatus2)
     std::ofstream(work.path / "long.input") << "10000000 r ja\n";
     const std::string range = c.range;
     const std::string first = range.substr(0, range.find(' ')), last = range.substr(range.find(' ') + 1);
-    RunningProgram run({"bash", "-c", "cd \"$0\" && exec \"$@\"", ROOT, REPLAY_PATH, "--frames", (work.path / "frames").string(),
-             "3", (work.path / "long.input").string(), first, last},
-            logs.path / "stderr");
+    RunningProgram run({"bash", "-c", "cd \"$0\" && exec \"$@\"", ROOT, REPLAY_PATH, "--frames",
+                        (work.path / "frames").string(), "3", (work.path / "long.input").string(), first, last},
+                       logs.path / "stderr");
     ASSERT_TRUE(run.started());
     // The runner may remove its folder while it is looked at: no throws.
     const auto unfinished = [&] {
@@ -336,4 +337,4 @@ TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsWithStatus2)
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStopTest, ::testing::ValuesIn(STOP_CASES),
                          [](const ::testing::TestParamInfo<StopCase>& c) { return std::string(c.param.tag); });
 
-}  // namespace
+}   // namespace

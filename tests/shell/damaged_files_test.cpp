@@ -114,10 +114,25 @@ TEST_F(DamagedFiles, SheetThatIsNoFile)
     const Case cases[] = {
         {"missing", [] { fs::remove("gfx/gfx.bmp"); }, "the file is missing"},
         {"empty", [] { write("gfx/gfx.bmp", {}); }, "the file is empty"},
-        {"a directory", [] { fs::remove("gfx/gfx.bmp"); fs::create_directory("gfx/gfx.bmp"); }, "it is a directory, not a file"},
+        {"a directory",
+         [] {
+             fs::remove("gfx/gfx.bmp");
+             fs::create_directory("gfx/gfx.bmp");
+         },
+         "it is a directory, not a file"},
         // Nobody writes to it: reading it would block for ever.
-        {"a FIFO", [] { fs::remove_all("gfx/gfx.bmp"); mkfifo("gfx/gfx.bmp", 0600); }, "it is not a regular file"},
-        {"a dangling link", [] { fs::remove_all("gfx/gfx.bmp"); fs::create_symlink("gone.bmp", "gfx/gfx.bmp"); }, "the file is missing"},
+        {"a FIFO",
+         [] {
+             fs::remove_all("gfx/gfx.bmp");
+             mkfifo("gfx/gfx.bmp", 0600);
+         },
+         "it is not a regular file"},
+        {"a dangling link",
+         [] {
+             fs::remove_all("gfx/gfx.bmp");
+             fs::create_symlink("gone.bmp", "gfx/gfx.bmp");
+         },
+         "the file is missing"},
         {"no gfx folder", [] { fs::remove_all("gfx"); }, "the file is missing"},
     };
     for (const Case& c : cases) {
@@ -174,4 +189,4 @@ TEST_F(DamagedFiles, GoodFilesLoadAndFreeCompletely)
     expect_nothing_allocated();
 }
 
-}  // namespace
+}   // namespace

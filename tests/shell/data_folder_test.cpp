@@ -125,8 +125,8 @@ TEST_F(DataFolder, NoFolderHoldingTheSheetNamesTheFileAndEveryFolderTried)
 // tried, as a copy run from its own folder always did.
 TEST_F(DataFolder, AnUnknownProgramPathTriesTheCurrentFolderOnly)
 {
-    EXPECT_EQ(enter_data_folder(""), "Unable to load gfx/gfx.bmp: the file is missing (looked in "
-                                         + (root / "home").string() + ").");
+    EXPECT_EQ(enter_data_folder(""),
+              "Unable to load gfx/gfx.bmp: the file is missing (looked in " + (root / "home").string() + ").");
     EXPECT_EQ(fs::current_path(), root / "home");
     put_sheet(root / "home");
     EXPECT_EQ(enter_data_folder(""), "");

@@ -236,7 +236,7 @@ TEST_F(ScreensTest, MissedTicksRunBackToBackUntilTheRoundIsDecided)
     struct Case {
         const char* name;
         bool p2_at_goal;
-        int spin;        // player 1 is knocked: +10 per world tick
+        int spin;   // player 1 is knocked: +10 per world tick
         ScreenState last;
     } cases[] = {
         {"a stall of five ticks runs five world ticks", false, 50, Playing},

@@ -16,9 +16,23 @@
 #include "world/round.h"
 
 const char* const SOAK_RULE_NAMES[SOAK_RULES] = {
-    "falls", "rolls", "slides", "hardenings", "boulder landings", "stone landings", "ice landings",
-    "snow landings", "pushes", "shovels", "drops", "jumps", "knock-downs", "stuns", "quakes",
-    "wins by climbing", "losses by falling",
+    "falls",
+    "rolls",
+    "slides",
+    "hardenings",
+    "boulder landings",
+    "stone landings",
+    "ice landings",
+    "snow landings",
+    "pushes",
+    "shovels",
+    "drops",
+    "jumps",
+    "knock-downs",
+    "stuns",
+    "quakes",
+    "wins by climbing",
+    "losses by falling",
 };
 
 namespace {
@@ -102,7 +116,7 @@ std::string at_cell(const char* what, int col, int row)
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 SoakChecker::SoakChecker() { sample_listener = listen; }
 
@@ -119,8 +133,8 @@ void SoakChecker::take(View& view) const
         view.blocks.push_back(block_list[i]);
     for (int i = 0; i < PLAYER_COUNT; ++i) {
         const Player& p = *players[i];
-        view.players[i] = {p.pos.x, p.pos.y, p.vel.x, p.vel.y, p.cell.col, p.cell.row, p.state, p.spin, p.wins,
-                           p.carrying};
+        view.players[i] = {p.pos.x,    p.pos.y, p.vel.x, p.vel.y, p.cell.col,
+                           p.cell.row, p.state, p.spin,  p.wins,  p.carrying};
     }
     view.camera = game_field->camera;
 }
@@ -162,19 +176,19 @@ std::string SoakChecker::match_blocks(View& now)
                 && (held_cell(block) == held_cell(was) ? before.tainted[i] : held_by_tainted(held_cell(block)));
             if (block.state == Resting) {
                 ++landed;
-                ++counts[block.type == Boulder ? RuleLandBoulder
-                         : block.type == Stone ? RuleLandStone
-                         : block.type == Ice   ? RuleLandIce
-                                               : RuleLandSnow];
+                ++counts[block.type == Boulder     ? RuleLandBoulder
+                             : block.type == Stone ? RuleLandStone
+                             : block.type == Ice   ? RuleLandIce
+                                                   : RuleLandSnow];
             }
             --j;
             continue;
         }
         ++landed;   // came to rest in the world tick's step and was removed
-        ++counts[was.type == Boulder ? RuleLandBoulder
-                 : was.type == Stone ? RuleLandStone
-                 : was.type == Ice   ? RuleLandIce
-                                     : RuleLandSnow];
+        ++counts[was.type == Boulder     ? RuleLandBoulder
+                     : was.type == Stone ? RuleLandStone
+                     : was.type == Ice   ? RuleLandIce
+                                         : RuleLandSnow];
     }
     long sounds = 0;
     for (int id = 0; id < BANK_SLOTS; ++id)
@@ -226,8 +240,8 @@ std::string SoakChecker::check_players(const View& now)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.vx) || !std::isfinite(p.vy)
             || std::fabs(p.vx) > SPEED_X_LIMIT || p.vy > RISE_LIMIT || p.vy < FALL_SPEED_LIMIT || p.x < LEFTMOST_X
             || p.x > RIGHTMOST_X || p.y < LOWEST_Y || p.y > HIGHEST_Y) {
-            std::snprintf(text, sizeof text, "player %d out of bounds: pos %.4f %.4f vel %.4f %.4f", i + 1, p.x,
-                          p.y, p.vx, p.vy);
+            std::snprintf(text, sizeof text, "player %d out of bounds: pos %.4f %.4f vel %.4f %.4f", i + 1, p.x, p.y,
+                          p.vx, p.vy);
             return text;
         }
         if (p.wins < was.wins)
@@ -341,9 +355,10 @@ std::string SoakChecker::after_tick()
         else if (now.types[i] == Snow && before.types[i] != Snow)
             ++counts[RuleHarden];
     }
-    if (problem.empty() && (now.camera < CAMERA_LOWEST || now.camera > CAMERA_HIGHEST || game_field->shake_timer < 0
-                            || game_field->shake_timer > QUAKE_DURATION || game_field->shake_offset < -30
-                            || game_field->shake_offset > 29))
+    if (problem.empty()
+        && (now.camera < CAMERA_LOWEST || now.camera > CAMERA_HIGHEST || game_field->shake_timer < 0
+            || game_field->shake_timer > QUAKE_DURATION || game_field->shake_offset < -30
+            || game_field->shake_offset > 29))
         problem = "camera or shake out of range";
     if (problem.empty() && heard[HEARD_OTHER] != 0)
         problem = "a sample that is none of the game's was played";

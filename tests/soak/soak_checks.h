@@ -11,10 +11,10 @@
 // The rules whose firing the soak counts, from outside the game: by comparing
 // the world before and after each tick and by the samples it starts.
 enum SoakRule {
-    RuleFall,          // the settling pass starts a fall
-    RuleRoll,          // ... rolls a Boulder
-    RuleSlide,         // ... slides a Stone
-    RuleHarden,        // LooseSnow becomes Snow
+    RuleFall,     // the settling pass starts a fall
+    RuleRoll,     // ... rolls a Boulder
+    RuleSlide,    // ... slides a Stone
+    RuleHarden,   // LooseSnow becomes Snow
     RuleLandBoulder,
     RuleLandStone,
     RuleLandIce,

@@ -114,8 +114,8 @@ bool soak_seed(unsigned seed, long ticks, SoakChecker& checker, long& rounds, In
         game.tick(input);
         const std::string problem = checker.after_tick();
         if (!problem.empty()) {
-            std::fprintf(stderr, "soak: broken invariant at seed %u, tick %ld, round %ld: %s\n", seed, tick,
-                         rounds + 1, problem.c_str());
+            std::fprintf(stderr, "soak: broken invariant at seed %u, tick %ld, round %ld: %s\n", seed, tick, rounds + 1,
+                         problem.c_str());
             return false;
         }
         if (round_over) {
@@ -129,7 +129,7 @@ bool soak_seed(unsigned seed, long ticks, SoakChecker& checker, long& rounds, In
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -153,8 +153,8 @@ int main(int argc, char** argv)
     }
     if (const char* longer = std::getenv("SNOWRACE_SOAK_TICKS"))
         ticks = number_argument(longer);
-    if (argc % 2 != 1 || given != 3 + (record_path ? 1 : 0) + (counts_path ? 1 : 0) || first_seed < 0 || seeds < 0 || ticks < 0
-        || (record_path && seeds != 1)) {
+    if (argc % 2 != 1 || given != 3 + (record_path ? 1 : 0) + (counts_path ? 1 : 0) || first_seed < 0 || seeds < 0
+        || ticks < 0 || (record_path && seeds != 1)) {
         std::fputs("usage: soak --first-seed N --seeds K --ticks T [--record FILE] [--counts FILE]"
                    "  (--record with one seed)\n",
                    stderr);

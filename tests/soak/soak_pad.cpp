@@ -51,7 +51,7 @@ constexpr long GIVE_UP = 8000;
 // How often a climber pushes a loose block that it finds beside it.
 constexpr int PUSH_PERCENT = 30;
 
-}  // namespace
+}   // namespace
 
 void SoakPad::new_round()
 {
@@ -319,8 +319,7 @@ PadInput SoakPad::drive(const Player& self)
     PadInput pad;
     switch (doing) {
     case Idle:
-    case Wait:
-        break;
+    case Wait: break;
     case Walk:
         pad = steer(self, goal_x);
         if (!pad.left && !pad.right && at_rest(self))

@@ -53,33 +53,33 @@ private:
 
     SoakRandom random;
     bool climber = true;
-    int eagerness = 80;      // percent of plans that climb rather than mash
+    int eagerness = 80;   // percent of plans that climb rather than mash
     PadInput held;
     int held_ticks = 0;
-    PadInput after;          // input queued to follow the held one
+    PadInput after;   // input queued to follow the held one
     int after_ticks = 0;
-    int direction = 1;       // the way the wanderer is heading
+    int direction = 1;   // the way the wanderer is heading
     float last_x = 0.0f;
-    int stuck = 0;           // plans in a row without moving sideways
+    int stuck = 0;   // plans in a row without moving sideways
 
     Doing doing = Idle;
     int ticks_left = 0;
     float goal_x = 0.0f;
-    int aim = 0;             // of an action: +1 up, -1 down, 0 ahead
-    int dir = 1;             // of an action or a jump
+    int aim = 0;   // of an action: +1 up, -1 down, 0 ahead
+    int dir = 1;   // of an action or a jump
     PadInput mash;
     bool released = false;
     int airborne = 0;
     long round_ticks = 0;
     int best_row = 0;
-    long best_tick = 0;      // when the best row last rose
-    int idle_plans = 0;      // plans since the best row last rose
-    int avoid_col = -1;      // the cell last dug beside: not filled again at once
+    long best_tick = 0;   // when the best row last rose
+    int idle_plans = 0;   // plans since the best row last rose
+    int avoid_col = -1;   // the cell last dug beside: not filled again at once
     int avoid_row = -1;
     Move jobs[MAX_BUILDS];   // builds planned, each to be made at its `to`
     int job_count = 0;
     int job_next = 0;
-    int job_plans = 0;       // plans spent on the way to the next build
+    int job_plans = 0;          // plans spent on the way to the next build
     unsigned round_noise = 0;   // how the planner breaks ties this round
 };
 

@@ -158,8 +158,7 @@ int pattern_of(const Overlay& map, Stand s, int dir)
 {
     int bits = 0;
     for (int k = 0; k < JUMP_ROWS; ++k) {
-        bits = bits << 2 | (map.solid(s.col, s.floor + k) ? 1 : 0) << 1
-            | (map.solid(s.col + dir, s.floor + k) ? 1 : 0);
+        bits = bits << 2 | (map.solid(s.col, s.floor + k) ? 1 : 0) << 1 | (map.solid(s.col + dir, s.floor + k) ? 1 : 0);
     }
     return bits;
 }
@@ -215,7 +214,7 @@ Stand try_jump(const Overlay& map, Stand s, int dir)
     return near ? landing : Stand();
 }
 
-}  // namespace
+}   // namespace
 
 SolidMap::SolidMap()
 {
@@ -271,8 +270,7 @@ Stand jump_landing(const Overlay& map, Stand s, int dir)
     uint8_t& known = jump_memo[dir > 0][pattern];
     if (known == 0) {
         const Stand landing = try_jump(map, s, dir);
-        known = landing.valid() ? static_cast<uint8_t>(2 + (landing.col != s.col) * 8 + landing.floor - s.floor)
-                                : 1;
+        known = landing.valid() ? static_cast<uint8_t>(2 + (landing.col != s.col) * 8 + landing.floor - s.floor) : 1;
     }
     if (known == 1)
         return Stand();
@@ -328,8 +326,10 @@ int ranked(const Reach& reach, bool carrying, Stand* out, int limit)
             if (reach.reached(col, floor, carrying))
                 out[count++] = Stand{col, floor};
         for (int i = first + 1; i < count; ++i)
-            for (int j = i; j > first && reach.distance(out[j].col, out[j].floor, carrying)
-                                            < reach.distance(out[j - 1].col, out[j - 1].floor, carrying); --j) {
+            for (int j = i; j > first
+                 && reach.distance(out[j].col, out[j].floor, carrying)
+                     < reach.distance(out[j - 1].col, out[j - 1].floor, carrying);
+                 --j) {
                 const Stand t = out[j];
                 out[j] = out[j - 1];
                 out[j - 1] = t;
@@ -400,10 +400,9 @@ Scored best_dig(const SolidMap& map, const Reach& reach, int avoid_col, int avoi
     return best;
 }
 
-}  // namespace
+}   // namespace
 
-Move plan_climb(Stand here, bool carrying, int avoid_col, int avoid_row, unsigned noise, Move* builds,
-                int& build_count)
+Move plan_climb(Stand here, bool carrying, int avoid_col, int avoid_row, unsigned noise, Move* builds, int& build_count)
 {
     build_count = 0;
     if (here.floor >= WINNING_FLOOR)

@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto RUN_TIME = std::chrono::seconds(3);
 constexpr auto DEADLINE = std::chrono::seconds(20);
 
-}  // namespace
+}   // namespace
 
 int main()
 {

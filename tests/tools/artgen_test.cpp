@@ -63,8 +63,8 @@ struct ArtgenRun {
 
 ArtgenRun run_artgen(const fs::path& out, const fs::path& src, const fs::path& errors)
 {
-    const std::string command = "timeout 60 '" + std::string(ARTGEN_PATH) + "' '" + out.string() + "' '"
-        + src.string() + "' 2> '" + errors.string() + "'";
+    const std::string command = "timeout 60 '" + std::string(ARTGEN_PATH) + "' '" + out.string() + "' '" + src.string()
+        + "' 2> '" + errors.string() + "'";
     const int status = std::system(command.c_str());
     const std::vector<char> text = file_bytes(errors);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(text.begin(), text.end())};
@@ -112,7 +112,8 @@ TEST(Artgen, CommittedFilesAreWhatTheGeneratorMakes)
     for (const std::string& f : output_files()) {
         const std::vector<char> made = file_bytes(out / f);
         EXPECT_FALSE(made.empty()) << f;
-        EXPECT_TRUE(made == file_bytes(fs::path(ROOT) / f)) << f << " differs from what artgen makes: run artgen . and commit";
+        EXPECT_TRUE(made == file_bytes(fs::path(ROOT) / f))
+            << f << " differs from what artgen makes: run artgen . and commit";
     }
     fs::remove_all(out);
 }
@@ -148,7 +149,8 @@ TEST(Artgen, RefusesABadSourceAndChangesNoFile)
     const Case cases[] = {
         {"art/tiles.txt", "tile 1 ", "tile 14", "tile index 14 is out of range"},
         {"art/tiles.txt", "tile 1 ", "tile 4294967295", "tile index 4294967295 is out of range"},
-        {"art/actors.txt", "actor 0 ", "actor 18446744073709551616", "actor index 18446744073709551616 is out of range"},
+        {"art/actors.txt", "actor 0 ", "actor 18446744073709551616",
+         "actor index 18446744073709551616 is out of range"},
         {"art/items.txt", "item 0 ", "item -1", "item index '-1' is not a whole number"},
         {"art/backdrop.txt", "backdrop 0 ", "backdrop 0x", "backdrop index '0x' is not a whole number"},
         {"sfx/sounds.txt", "sound jump ", "sound jump 4294967295", "length 4294967295 is out of range"},
@@ -160,7 +162,8 @@ TEST(Artgen, RefusesABadSourceAndChangesNoFile)
         {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer for=0.3 seed=-7", "seed '-7' is not a whole number"},
         {"sfx/sounds.txt", "layer wave=noise   at=0.02 ", "layer for=0.3 seed=18446744073709551616",
          "seed 18446744073709551616 is out of range"},
-        {"sfx/sounds.txt", "layer wave=noise   for=1.50 ", "layer for=1.5 wobble=5.5:4", "wobble depth 4 is out of range"},
+        {"sfx/sounds.txt", "layer wave=noise   for=1.50 ", "layer for=1.5 wobble=5.5:4",
+         "wobble depth 4 is out of range"},
         {"sfx/sounds.txt", "sound quake ", "sound jump 1.5", "sound 'jump' is already made at"},
     };
     const ScratchFolder scratch("artgen-bad-source");
@@ -175,9 +178,8 @@ TEST(Artgen, RefusesABadSourceAndChangesNoFile)
         std::ifstream in(src / k.file);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
-        const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.rfind(k.line_starts, 0) == 0;
-        });
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const std::string& line) { return line.rfind(k.line_starts, 0) == 0; });
         ASSERT_NE(found, lines.end()) << "no line starts '" << k.line_starts << "'";
         *found = k.replacement;
         std::ofstream edited(src / k.file, std::ios::trunc);
@@ -243,13 +245,13 @@ TEST(Artgen, AFileItCannotWriteLeavesEveryOutputAsItWas)
 namespace {
 
 enum class Shape {
-    Any,                  // some pixel is drawn
-    Opaque,               // every pixel is drawn
-    Round,                // corners transparent, centre drawn
-    Sparse,               // at least 80% transparent
-    HollowInside,         // the part 6 px in from the edges at least 90% transparent
-    LowerHalfOnly,        // nothing drawn in the top half (drawn over the body)
-    OpaqueMiddle,         // the backdrop: its cell-sized middle fully drawn
+    Any,             // some pixel is drawn
+    Opaque,          // every pixel is drawn
+    Round,           // corners transparent, centre drawn
+    Sparse,          // at least 80% transparent
+    HollowInside,    // the part 6 px in from the edges at least 90% transparent
+    LowerHalfOnly,   // nothing drawn in the top half (drawn over the body)
+    OpaqueMiddle,    // the backdrop: its cell-sized middle fully drawn
 };
 
 struct Entry {
@@ -404,7 +406,8 @@ TEST_F(Sheet, EveryPictureHasItsShape)
         case Shape::Any: break;
         case Shape::Opaque: EXPECT_EQ(holes, 0); break;
         case Shape::Round:
-            EXPECT_TRUE(corner(0, 0) && corner(e.size - 1, 0) && corner(0, e.size - 1) && corner(e.size - 1, e.size - 1));
+            EXPECT_TRUE(corner(0, 0) && corner(e.size - 1, 0) && corner(0, e.size - 1)
+                        && corner(e.size - 1, e.size - 1));
             EXPECT_FALSE(corner(c, c));
             break;
         case Shape::Sparse: EXPECT_GE(holes * 10, area * 8); break;
@@ -422,7 +425,8 @@ TEST_F(Sheet, ClimbersWearTheirPlayersColours)
         int entry;
         bool red;
     };
-    for (const Case& k : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}, Case{5, false}}) {
+    for (const Case& k :
+         {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}, Case{5, false}}) {
         long red_minus_blue = 0;
         for (int y = 0; y < 29; ++y)
             for (int x = 0; x < 29; ++x) {
@@ -446,7 +450,7 @@ TEST(Sounds, EachLoadsAndPeaksBelowFullScale)
     };
     const Case cases[] = {
         {SoundJump, 0.1, 0.6},   {SoundQuake, 1.2, 2.0}, {SfxShovel, 0.1, 0.6}, {SfxIceDrop, 0.1, 0.8},
-        {SfxSnowDrop, 0.1, 0.6}, {SfxRoll, 0.3, 0.6},  {SfxRock, 0.15, 0.8},
+        {SfxSnowDrop, 0.1, 0.6}, {SfxRoll, 0.3, 0.6},    {SfxRock, 0.15, 0.8},
     };
     ASSERT_EQ(std::size(cases), std::size_t(SOUND_COUNT)) << "a case for every sound";
     for (const Case& k : cases) {
@@ -464,8 +468,8 @@ TEST(Sounds, EachLoadsAndPeaksBelowFullScale)
         int peak = 0;
         for (unsigned long i = 0; i < s->len; ++i)
             peak = std::max(peak, std::abs(int(data[i]) - 0x8000));
-        EXPECT_LT(peak, 32767 * 89 / 100) << "louder than -1 dBFS";   // no clipping, headroom kept
-        EXPECT_GT(peak, 32767 * 40 / 100) << "quieter than -8 dBFS";  // not drowned by the others
+        EXPECT_LT(peak, 32767 * 89 / 100) << "louder than -1 dBFS";    // no clipping, headroom kept
+        EXPECT_GT(peak, 32767 * 40 / 100) << "quieter than -8 dBFS";   // not drowned by the others
         destroy_sample(s);
     }
 }

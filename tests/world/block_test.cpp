@@ -33,7 +33,7 @@ protected:
     SoundLog sounds;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(BlockTest, NewBlockIsZeroAndResting)
 {
@@ -240,7 +240,7 @@ TEST_F(BlockTest, StackedFallOverGaps)
 {
     struct Case {
         int gap;
-        const char* column_after;  // rows 0 .. 5, bottom first
+        const char* column_after;   // rows 0 .. 5, bottom first
         BlockState lower;
         Names sounds;
     };
@@ -309,7 +309,7 @@ TEST_F(BlockTest, BottomEdgeStopsInRowZero)
     struct Case {
         const char* how;
         int col, row;
-        int start;  // 0 fall, 1 roll right, -1 roll left
+        int start;   // 0 fall, 1 roll right, -1 roll left
         int steps;
         int rest_col;
         Names sounds;

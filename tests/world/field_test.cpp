@@ -56,7 +56,7 @@ int first_draw_of(int col, int row)
     return col * DRAWS_PER_COLUMN + (row / 4) * 10 + IN_GROUP[row % 4];
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FieldTest, ConstructorGeneratesThenResetsState)
 {
@@ -168,18 +168,24 @@ TEST_F(FieldTest, PinnedLevels)
         std::set<std::pair<int, int>> items;
     };
     const Pinned LEVELS[] = {
-        {1, 1000,
-         {{1, ".s======.=s==s="}, {2, "sssIsB.sIssIssS"}, {4, "...sIs.s.....Ss"},
-          {5, "s===ss==s====s="}, {6, "ssSsBsSIII.B.sI"}, {8, ".....I........."}},
+        {1,
+         1000,
+         {{1, ".s======.=s==s="},
+          {2, "sssIsB.sIssIssS"},
+          {4, "...sIs.s.....Ss"},
+          {5, "s===ss==s====s="},
+          {6, "ssSsBsSIII.B.sI"},
+          {8, ".....I........."}},
          {{5, 21}, {13, 1}, {4, 9}, {7, 3}, {5, 22}}},
         // Two item draws meet the same cell: four items.
         {4, 1000, {}, {{5, 11}, {4, 10}, {4, 7}, {10, 4}}},
         // One item draw meets a Rock and is made again.
-        {38, 1002,
-         {{4, "......I....S..."}, {8, ".S.I....I......"}, {12, "RssIS.Rs.I....."},
-          {24, ".s....sI....s.."}},
+        {38,
+         1002,
+         {{4, "......I....S..."}, {8, ".S.I....I......"}, {12, "RssIS.Rs.I....."}, {24, ".s....sI....s.."}},
          {{13, 24}, {4, 10}, {11, 4}, {6, 13}, {4, 12}}},
-        {2024, 1000,
+        {2024,
+         1000,
          {{1, "==s.ssss.==ss=s"}, {4, ".R...S..RIRS..."}, {8, "...R.....I....."}},
          {{12, 10}, {12, 17}, {6, 3}, {8, 20}, {13, 23}}},
     };

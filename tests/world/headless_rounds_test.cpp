@@ -47,7 +47,7 @@ PadInput idle(int) { return PadInput(); }
 
 struct RoundCase {
     const char* name;
-    const char* tag;    // the test's name
+    const char* tag;   // the test's name
     unsigned seed;
     PadInput (*p1)(int);
     PadInput (*p2)(int);
@@ -145,4 +145,4 @@ TEST(HeadlessClimbTest, RoundWonByClimbingToTheTop)
     apply_input(TickInput());
 }
 
-}  // namespace
+}   // namespace

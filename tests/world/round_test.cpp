@@ -505,4 +505,4 @@ TEST_F(RoundTest, QuakeItemsTouchedFromTheGridsEdgeColumns)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -67,7 +67,7 @@ unsigned seed_drawing(bool below_50)
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 // A Boulder with its left closed and its right open, on each support type.
 // In row 0 the support is never examined, so every support but Snow and
@@ -78,28 +78,18 @@ TEST_F(SettleTest, BoulderOnEachSupport)
 {
     struct Case {
         char support;
-        int row;         // of the support
+        int row;             // of the support
         const char* upper;   // columns 4..6 of the Boulder's row after the pass
         const char* lower;   // columns 4..6 of the support's row
         const char* blocks;
         bool result;
     };
     const Case CASES[] = {
-        {'.', 0, "R..", "RX.", "Bv", true},
-        {'s', 0, "RB.", "Rs.", "", false},
-        {'R', 0, "R.X", "RR.", "B>", true},
-        {'=', 0, "R.X", "R=.", "B>", true},
-        {'I', 0, "R.X", "RI.", "B>", true},
-        {'S', 0, "R.X", "RS.", "B>", true},
-        {'B', 0, "R.X", "RB.", "B>", true},
-        {'L', 0, "R.X", "RL.", "B>", true},
-        {'X', 0, "R.X", "RX.", "B>", true},
-        {'R', 1, "R.X", "RR.", "B>", true},
-        {'=', 1, "R.X", "R=.", "B>", true},
-        {'I', 1, "R.X", "RI.", "B>", true},
-        {'B', 1, "R.X", "RB.", "B>", true},
-        {'X', 1, "R.X", "RX.", "B>", true},
-        {'S', 1, "R..", "RXX", "Bv S>", true},
+        {'.', 0, "R..", "RX.", "Bv", true}, {'s', 0, "RB.", "Rs.", "", false},  {'R', 0, "R.X", "RR.", "B>", true},
+        {'=', 0, "R.X", "R=.", "B>", true}, {'I', 0, "R.X", "RI.", "B>", true}, {'S', 0, "R.X", "RS.", "B>", true},
+        {'B', 0, "R.X", "RB.", "B>", true}, {'L', 0, "R.X", "RL.", "B>", true}, {'X', 0, "R.X", "RX.", "B>", true},
+        {'R', 1, "R.X", "RR.", "B>", true}, {'=', 1, "R.X", "R=.", "B>", true}, {'I', 1, "R.X", "RI.", "B>", true},
+        {'B', 1, "R.X", "RB.", "B>", true}, {'X', 1, "R.X", "RX.", "B>", true}, {'S', 1, "R..", "RXX", "Bv S>", true},
         {'L', 1, "RB.", "Rs.", "", false},
     };
     for (const Case& c : CASES) {
@@ -127,9 +117,8 @@ TEST_F(SettleTest, StonePressedFromAbove)
         const char* blocks;
     };
     const Case CASES[] = {
-        {'.', ""}, {'s', ""}, {'R', ""},
-        {'B', "Bv S>"}, {'S', "Sv S>"}, {'I', "Iv S>"}, {'L', "Lv S>"},
-        {'X', "S>"}, {'=', "S>"},
+        {'.', ""},      {'s', ""},      {'R', ""},   {'B', "Bv S>"}, {'S', "Sv S>"},
+        {'I', "Iv S>"}, {'L', "Lv S>"}, {'X', "S>"}, {'=', "S>"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(std::string("above ") + c.above);
@@ -203,7 +192,7 @@ TEST_F(SettleTest, EdgeColumns)
         const char* blocks;
     };
     const Case CASES[] = {
-        {0, 'B', true, "B>"}, {0, 'B', false, ""}, {0, 'S', true, "S>"}, {0, 'S', false, ""},
+        {0, 'B', true, "B>"},  {0, 'B', false, ""},  {0, 'S', true, "S>"},  {0, 'S', false, ""},
         {14, 'B', true, "B<"}, {14, 'B', false, ""}, {14, 'S', true, "S<"}, {14, 'S', false, ""},
     };
     for (const Case& c : CASES) {
