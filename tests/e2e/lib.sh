@@ -43,10 +43,9 @@ trap cleanup EXIT
 export HOME="$WORK/home"
 mkdir -p "$HOME"
 # ALSA reads this file alone: no sound card, as on a machine without one.
-# The system's own configuration would run its plugins' hooks, and the
-# PulseAudio hook's client draws from the C library's rand() inside the game,
-# moving a level that a test fixes by the start time. A test that listens
-# writes its own device here.
+# The system's own configuration would run its plugins' hooks (a
+# PulseAudio client among them) inside the game, which a test neither needs
+# nor controls. A test that listens writes its own device here.
 export ALSA_CONFIG_PATH="$WORK/alsa.conf"
 cat >"$ALSA_CONFIG_PATH" <<'ALSA'
 pcm.!default { type hw; card 0 }

@@ -7,7 +7,8 @@
 # length read just before its key was pressed and before the next one's.
 # The close button on the title and Enter then end the game with status 0.
 #
-# The level is fixed by the start time (rand() is seeded with time(NULL)):
+# The level is fixed by the start time (the game seeds its generator with
+# time(NULL)):
 # at 1970-01-01 00:00:01 UTC the seed is 1, as in tests/replays/quake.input.
 # There player 2 falls onto its floor in about 50 ticks, jumps on the spot
 # with Space, and walking left touches the quake item at column 8 after 20
