@@ -11,8 +11,10 @@ cross_packages=()
 # compiler of the win32 thread model (the library's DirectX port makes Windows
 # threads itself; no pthread runtime to link), windres, apt-get source's
 # unpacking tools, patch, Python for the icon, NSIS for the installer, Wine
-# to run both on a virtual X screen.
-windows_packages=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev patch python3 nsis wine wine64 xvfb)
+# to run both on a virtual X screen; SDL2, through which Wine's joystick
+# driver host reads a pad (the Wine package only recommends it).
+windows_packages=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev patch python3 nsis wine wine64 xvfb
+  libsdl2-2.0-0)
 if [ "${1:-}" = "--windows" ]; then
   packages+=("${windows_packages[@]}")
 fi
@@ -32,12 +34,18 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
   # hardening-check, on the program in the package.
   packages+=(devscripts)
+  # The release's reproducibility test shows what differs between two builds.
+  packages+=(diffoscope-minimal)
   # The replay runner built for i386 and for arm64 (tests/cross): Debian's
   # cross compilers, qemu-user for arm64 and each architecture's Allegro from
   # Debian's multiarch. Installed one architecture at a time, after the rest,
   # so that one that cannot be had leaves the other tests to run; its tests
   # then fail, naming what is missing.
-  cross_packages=("g++-i686-linux-gnu liballegro4.4:i386" "g++-aarch64-linux-gnu qemu-user liballegro4.4:arm64")
+  # The Raspberry Pi packages (arm64, armhf) take dpkg-shlibdeps' answers
+  # from the target's own libstdc++6.
+  cross_packages=("g++-i686-linux-gnu liballegro4.4:i386"
+    "g++-aarch64-linux-gnu qemu-user liballegro4.4:arm64 libstdc++6:arm64"
+    "g++-arm-linux-gnueabihf qemu-user liballegro4.4:armhf libstdc++6:armhf")
   # The Windows tests (label windows) are registered when these are there.
   cross_packages+=("${windows_packages[*]}")
 fi
