@@ -5,7 +5,9 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,25 +35,52 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 uint16_t* row16(BITMAP* bitmap, int y, int x = 0) { return reinterpret_cast<uint16_t*>(bitmap->line[y]) + x; }
 
-// Times the game's work and the proxy alternately and reports both and
-// their ratio.
+// Each figure is the lower decile of the calls' times: a tenth of the calls
+// took less. A call during which the process was preempted, or a neighbour
+// on the machine flushed the caches it shares, lands in the upper part; on a
+// busy machine those calls moved a mean by more than the whole difference
+// it was read for. The lowest tenth moves with what the call itself costs.
+constexpr double REPORTED_QUANTILE = 0.1;
+// Runs of each figure; read the median of the runs' figures.
+constexpr int REPETITIONS = 10;
+
+double quantile(std::vector<double>& times, double q)
+{
+    const auto k = static_cast<std::ptrdiff_t>(q * static_cast<double>(times.size() - 1));
+    std::nth_element(times.begin(), times.begin() + k, times.end());
+    return times[static_cast<std::size_t>(k)];
+}
+
+// Times every call of the game's work and of the proxy, alternately in one
+// loop, and reports the lower decile of each (game_us, proxy_us), their
+// ratio, and the game's mean (game_mean_us) to show how far the noise of
+// the run reached.
 template <typename Game, typename Proxy>
 void side_by_side(benchmark::State& state, Game game, Proxy proxy)
 {
-    Clock::duration game_time{}, proxy_time{};
+    std::vector<double> game_times, proxy_times;
+    game_times.reserve(static_cast<std::size_t>(state.max_iterations));
+    proxy_times.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = Clock::now();
         game();
         const auto t1 = Clock::now();
         proxy();
         const auto t2 = Clock::now();
-        game_time += t1 - t0;
-        proxy_time += t2 - t1;
+        game_times.push_back(seconds(t1 - t0) * 1e6);
+        proxy_times.push_back(seconds(t2 - t1) * 1e6);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["game_us"] = seconds(game_time) / n * 1e6;
-    state.counters["proxy_us"] = seconds(proxy_time) / n * 1e6;
-    state.counters["ratio"] = seconds(game_time) / seconds(proxy_time);
+    if (game_times.empty())
+        return;
+    double game_sum = 0;
+    for (double t : game_times)
+        game_sum += t;
+    const double game_us = quantile(game_times, REPORTED_QUANTILE);
+    const double proxy_us = quantile(proxy_times, REPORTED_QUANTILE);
+    state.counters["game_us"] = game_us;
+    state.counters["proxy_us"] = proxy_us;
+    state.counters["ratio"] = game_us / proxy_us;
+    state.counters["game_mean_us"] = game_sum / static_cast<double>(game_times.size());
 }
 
 // draw_frame with a clean grid, two players and moving blocks, beside a
@@ -103,7 +132,7 @@ void BM_TypicalFrame(benchmark::State& state)
     state.counters["copied_MB"] = bytes / 1e6;
     state.counters["sprite_px"] = static_cast<double>(sprite_source.size());
 }
-BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 
 // draw_field_bitmap on a generated level, beside a vectorised masked copy
 // over every pixel its pictures cover plus memsets of the ground and the
@@ -132,6 +161,12 @@ void BM_GridImage(benchmark::State& state)
     if (!cached)
         prepare_sprite_cache();
 }
-BENCHMARK(BM_GridImage)->Arg(1)->Arg(0)->ArgName("prepared")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridImage)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("prepared")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ReportAggregatesOnly(true);
 
 }   // namespace
