@@ -37,9 +37,10 @@ uint16_t* row16(BITMAP* bitmap, int y, int x = 0) { return reinterpret_cast<uint
 
 // Each figure is the lower decile of the calls' times: a tenth of the calls
 // took less. A call during which the process was preempted, or a neighbour
-// on the machine flushed the caches it shares, lands in the upper part; on a
-// busy machine those calls moved a mean by more than the whole difference
-// it was read for. The lowest tenth moves with what the call itself costs.
+// on the machine flushed the caches it shares, lands in the upper part,
+// where it would count in a mean with its whole delay: on a busy machine a
+// run's mean frame was up to eight times its lower decile. The lowest tenth
+// moves with what the call itself costs.
 constexpr double REPORTED_QUANTILE = 0.1;
 // Runs of each figure; read the median of the runs' figures.
 constexpr int REPETITIONS = 10;
