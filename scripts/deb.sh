@@ -29,7 +29,8 @@
 # SOURCE_DATE_EPOCH at the top of the tree (a source tarball carries it);
 # with none of them the script fails. Nothing else of the machine goes in:
 # not the folders' names or file system, nor the umask, time zone, locale or
-# number of jobs.
+# number of jobs (CMAKE_BUILD_PARALLEL_LEVEL, else the number of processors,
+# at most 8).
 #
 # On failure the end of the failed step's log is shown, then one line
 # "deb: ARCH: STEP failed ..." naming the step, and the exit status is 1
@@ -101,7 +102,7 @@ step configure cmake -S "$source_dir" -B "$build_dir/game" "${toolchain_args[@]}
     -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF -DSNOWRACE_WERROR=ON -DSNOWRACE_HARDENED_PROGRAM=ON
 grep -q "The installed program's flags" "$build_dir/logs/configure.log" ||
     fail "configure failed: no hardened program (is dpkg-dev installed?)"
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 [ "$jobs" -le 8 ] || jobs=8
 step build cmake --build "$build_dir/game" -j"$jobs"
 
