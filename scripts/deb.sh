@@ -62,7 +62,7 @@ fi
 # Runs step $1 (the command $2...) with its output in BUILD_DIR/logs/$1.log;
 # on failure shows the log's end and names the step.
 step() {
-    local name=$1 log="$build_dir/logs/$1.log" status=0
+    local name=$1 log="$build_dir/logs/${1%% *}.log" status=0
     shift
     "$@" > "$log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
@@ -97,7 +97,12 @@ fi
 mkdir -p "$build_dir/logs"
 
 toolchain_args=()
-[ -z "$toolchain" ] || toolchain_args=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/cross/$toolchain")
+if [ -n "$toolchain" ]; then
+    step "fetching the target's Allegro headers (liballegro4-dev:$arch)" \
+        bash "$source_dir/cmake/cross/target_headers.sh" "$arch" "$build_dir/target-headers"
+    toolchain_args=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/cross/$toolchain"
+        -DSNOWRACE_TARGET_ROOT="$build_dir/target-headers")
+fi
 step configure cmake -S "$source_dir" -B "$build_dir/game" "${toolchain_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF -DSNOWRACE_WERROR=ON -DSNOWRACE_HARDENED_PROGRAM=ON
 grep -q "The installed program's flags" "$build_dir/logs/configure.log" ||
