@@ -51,9 +51,10 @@ endif()
 # fortified functions, the strong stack protector, format-security, PIE,
 # -z relro -z now. dpkg-buildflags is asked in the source folder, so that
 # its file-prefix map names the sources by relative paths; the sub-build's
-# own folder is mapped as well (to "hardened"), so that what the compiler
-# writes of it, and the build id computed over it, are the same whatever
-# the build folder is called. dpkg of Debian 12 knows no stack-clash or
+# own folder is mapped as well (to "hardened"), and a cross build's
+# unpacked target headers to /usr where the target has them, so that what
+# the compiler writes of them, and the build id computed over it, are the
+# same whatever and wherever the build folder is. dpkg of Debian 12 knows no stack-clash or
 # branch-protection feature yet (later versions give them under
 # hardening=+all); where its flags lack them, the flags those versions give
 # are added when the compiler takes them: -fstack-clash-protection, and for
@@ -84,6 +85,9 @@ if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS)
     endif()
   endforeach()
   string(APPEND DEB_CXXFLAGS " -ffile-prefix-map=${SNOWRACE_HARDENED_DIR}=hardened")
+  if(CMAKE_CROSSCOMPILING)
+    string(APPEND DEB_CXXFLAGS " -ffile-prefix-map=${SNOWRACE_TARGET_ROOT}/root/usr=/usr")
+  endif()
   include(CheckCXXCompilerFlag)
   foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "SNOWRACE_HAS${flag}" has_flag)
@@ -148,8 +152,9 @@ install(FILES ${DESKTOP_SOURCE}/copyright ${DESKTOP_BINARY}/changelog.gz DESTINA
 # build, cpack strips this build's program. The same commit makes the same
 # bytes: cpack takes the archives' times from SOURCE_DATE_EPOCH (which
 # scripts/deb.sh and the package test set from the commit), and once cpack
-# has made the package, deb_installed_size.sh gives it dpkg's
-# Installed-Size, which does not hang on the file system it was staged on.
+# has made the package, deb_finish.sh gives it dpkg's Installed-Size,
+# which does not hang on the file system it was staged on, and Debian's
+# modes, which do not hang on the umask.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_NAME snowrace)
@@ -171,16 +176,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(SNOWRACE_DEB_ARCH)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SNOWRACE_DEB_ARCH})
 endif()
-set(installed_size_script ${CMAKE_BINARY_DIR}/deb_installed_size.cmake)
-file(WRITE ${installed_size_script}
+set(finish_script ${CMAKE_BINARY_DIR}/deb_finish.cmake)
+file(WRITE ${finish_script}
      "foreach(package \${CPACK_PACKAGE_FILES})
-  execute_process(COMMAND bash [[${CMAKE_CURRENT_LIST_DIR}/deb_installed_size.sh]] \${package} RESULT_VARIABLE status)
+  execute_process(COMMAND bash [[${CMAKE_CURRENT_LIST_DIR}/deb_finish.sh]] \${package} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR \"deb_installed_size.sh \${package} failed\")
+    message(FATAL_ERROR \"deb_finish.sh \${package} failed\")
   endif()
 endforeach()
 ")
-set(CPACK_POST_BUILD_SCRIPTS ${installed_size_script})
+set(CPACK_POST_BUILD_SCRIPTS ${finish_script})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
