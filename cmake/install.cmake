@@ -54,9 +54,9 @@ endif()
 # own folder is mapped as well (to "hardened"), and a cross build's
 # unpacked target headers to /usr where the target has them, so that what
 # the compiler writes of them, and the build id computed over it, are the
-# same whatever and wherever the build folder is. dpkg of Debian 12 knows no stack-clash or
-# branch-protection feature yet (later versions give them under
-# hardening=+all); where its flags lack them, the flags those versions give
+# same whatever and wherever the build folder is. dpkg of Debian 12 knows
+# no stack-clash or branch-protection feature yet (later versions give them
+# under hardening=+all); where its flags lack them, the flags those versions give
 # are added when the compiler takes them: -fstack-clash-protection, and for
 # branch protection -fcf-protection on x86 and -mbranch-protection=standard
 # on arm64 (32-bit ARM has neither). The sub-build's own -ffp-contract=off
