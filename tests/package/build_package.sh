@@ -5,10 +5,10 @@
 # dpkg-shlibdeps found, an Installed-Size counted as dpkg-gencontrol counts
 # it; and that its program is built for ARCH (armhf's for ARMv7 with
 # Thumb-2 and VFP registers, what Debian's armhf is). The package's tests
-# that follow read OUT_DIR/snowrace.deb.
+# that follow read OUT_DIR/snowrace.deb, and the time it carries from
+# OUT_DIR/SOURCE_DATE_EPOCH (the last commit's, as scripts/deb.sh takes it).
 #   cpack BUILD_DIR   the package of this build (the machine's architecture),
-#                     made by cpack, at the last commit's time as
-#                     scripts/deb.sh makes it
+#                     made by cpack
 #   deb BUILD_DIR     scripts/deb.sh ARCH builds it in BUILD_DIR
 # Usage: build_package.sh ARCH OUT_DIR VERSION SOURCE_DIR cpack|deb BUILD_DIR
 set -euo pipefail
@@ -18,10 +18,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$OUT"
 mkdir -p "$OUT"
 deb=$OUT/snowrace_${VERSION}_$ARCH.deb
+epoch=$(bash "$SOURCE_DIR/cmake/source_date_epoch.sh" "$SOURCE_DIR") || fail "the package's time"
+echo "$epoch" >"$OUT/SOURCE_DATE_EPOCH"
+export SOURCE_DATE_EPOCH=$epoch
 case $MODE in
   cpack)
-    epoch=$(bash "$SOURCE_DIR/cmake/source_date_epoch.sh" "$SOURCE_DIR") || fail "the package's time"
-    SOURCE_DATE_EPOCH=$epoch cpack -G DEB -B "$OUT" --config "$BUILD/CPackConfig.cmake" >"$OUT/cpack.log" 2>&1 ||
+    cpack -G DEB -B "$OUT" --config "$BUILD/CPackConfig.cmake" >"$OUT/cpack.log" 2>&1 ||
       { cat "$OUT/cpack.log" >&2; fail "cpack"; } ;;
   deb)
     bash "$SOURCE_DIR/scripts/deb.sh" "$ARCH" "$OUT" "$BUILD" >"$OUT/deb.log" 2>&1 ||

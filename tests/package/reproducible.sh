@@ -2,7 +2,8 @@
 # The package is the same bytes whoever builds it, wherever: scripts/deb.sh
 # ARCH builds it again from a copy of the tree (the files git tracks or
 # would, without .git, so that the time comes from the copy's
-# SOURCE_DATE_EPOCH file as a source tarball gives it) at another path, on
+# SOURCE_DATE_EPOCH file as a source tarball gives it: the one beside DEB,
+# which build_package.sh wrote) at another path, on
 # tmpfs where /dev/shm is writable, in a build folder of another name, with
 # another umask, time zone, locale and number of jobs; the result must equal
 # DEB byte for byte. What differs is shown by diffoscope.
@@ -17,7 +18,7 @@ WORK=$(mktemp -d "$base/snowrace-reproducible.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 [ -f "$DEB" ] || fail "no package $DEB"
 
-epoch=$(bash "$SOURCE_DIR/cmake/source_date_epoch.sh" "$SOURCE_DIR") || fail "the package's time"
+epoch=$(cat "$(dirname "$DEB")/SOURCE_DATE_EPOCH") || fail "no SOURCE_DATE_EPOCH beside $DEB"
 mkdir -p "$WORK/copy-of-tree"
 (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
   tar -xf - -C "$WORK/copy-of-tree" || fail "copying the tree"
