@@ -35,18 +35,37 @@ endforeach()
 add_custom_target(desktop_files ALL DEPENDS ${DESKTOP_BINARY}/snowrace.6.gz ${DESKTOP_BINARY}/changelog.gz)
 
 include(${CMAKE_CURRENT_LIST_DIR}/sound_files.cmake)
+# The package's architecture: the toolchain file's for a build for another
+# one (cmake/cross), else dpkg's.
+if(NOT SNOWRACE_DEB_ARCH)
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE SNOWRACE_DEB_ARCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT SNOWRACE_DEB_ARCH)
+    set(SNOWRACE_DEB_ARCH "")
+    message(STATUS "dpkg --print-architecture failed: the package has CPack's default architecture")
+  endif()
+endif()
 # The installed program is built apart, in build/hardened, from the same
-# tree with the flags that dpkg-buildflags gives a Debian package with every
-# hardening feature on: fortified functions, the strong stack protector,
-# format-security, PIE, -z relro -z now. dpkg-buildflags is asked in the
-# source folder, so that its file-prefix map names the sources by relative
-# paths. dpkg of Debian 12 knows no stack-clash or branch-protection feature
-# yet (later versions give them under hardening=+all); where its flags lack
-# them, the two flags those versions give are added when the compiler takes
-# them. The sub-build's own -ffp-contract=off and x86-32 SSE flags come after
-# these on every command line, so the game plays the same. The build type
-# is None, as a Debian package's: its -O2 -g are dpkg-buildflags'. Then the
-# program is stripped and loses its .comment and .note sections as
+# tree with the flags that dpkg-buildflags gives a Debian package of the
+# package's architecture (DEB_HOST_ARCH) with every hardening feature on:
+# fortified functions, the strong stack protector, format-security, PIE,
+# -z relro -z now. dpkg-buildflags is asked in the source folder, so that
+# its file-prefix map names the sources by relative paths; the sub-build's
+# own folder is mapped as well (to "hardened"), and a cross build's
+# unpacked target headers to /usr where the target has them, so that what
+# the compiler writes of them, and the build id computed over it, are the
+# same whatever and wherever the build folder is. dpkg of Debian 12 knows
+# no stack-clash or branch-protection feature yet (later versions give them
+# under hardening=+all); where its flags lack them, the flags those versions give
+# are added when the compiler takes them: -fstack-clash-protection, and for
+# branch protection -fcf-protection on x86 and -mbranch-protection=standard
+# on arm64 (32-bit ARM has neither). The sub-build's own -ffp-contract=off
+# and x86-32 SSE flags come after these on every command line, so the game
+# plays the same. The build type is None, as a Debian package's: its -O2 -g
+# are dpkg-buildflags'. A build for another architecture hands its
+# toolchain file and the target's unpacked headers on; the toolchain files
+# set no linker flags of their own, which dpkg-buildflags' would replace.
+# Then the program is stripped and loses its .comment and .note sections as
 # Debian's packages do; the other notes stay (the build id, which Debian's
 # debug symbols are found by, the ABI tag, and the property note that
 # carries the control-flow protection mark where the linker can set it).
@@ -54,17 +73,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/sound_files.cmake)
 # the flags (replay.hardened.NAME).
 option(SNOWRACE_HARDENED_PROGRAM "Install a program built apart with dpkg-buildflags' hardening flags" ON)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
+if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS)
+  set(SNOWRACE_HARDENED_DIR ${CMAKE_BINARY_DIR}/hardened)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
+    execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_HOST_ARCH=${SNOWRACE_DEB_ARCH}
+                            ${DPKG_BUILDFLAGS} --get ${kind}
                     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} RESULT_VARIABLE status
                     OUTPUT_VARIABLE DEB_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "${DPKG_BUILDFLAGS} --get ${kind} failed: ${status}")
     endif()
   endforeach()
+  string(APPEND DEB_CXXFLAGS " -ffile-prefix-map=${SNOWRACE_HARDENED_DIR}=hardened")
+  if(CMAKE_CROSSCOMPILING)
+    string(APPEND DEB_CXXFLAGS " -ffile-prefix-map=${SNOWRACE_TARGET_ROOT}/root/usr=/usr")
+  endif()
   include(CheckCXXCompilerFlag)
-  foreach(flag -fstack-clash-protection -fcf-protection)
+  foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "SNOWRACE_HAS${flag}" has_flag)
     if(NOT " ${DEB_CXXFLAGS} " MATCHES " ${flag}[= ]")
       check_cxx_compiler_flag(${flag} ${has_flag})
@@ -76,7 +101,11 @@ if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
   message(STATUS "The installed program's flags: ${DEB_CPPFLAGS} ${DEB_CXXFLAGS}; linked with ${DEB_LDFLAGS}")
 
   include(ExternalProject)
-  set(SNOWRACE_HARDENED_DIR ${CMAKE_BINARY_DIR}/hardened)
+  set(hardened_cross_args "")
+  if(CMAKE_CROSSCOMPILING)
+    set(hardened_cross_args -DCMAKE_TOOLCHAIN_FILE:FILEPATH=${CMAKE_TOOLCHAIN_FILE}
+                            -DSNOWRACE_TARGET_ROOT:PATH=${SNOWRACE_TARGET_ROOT})
+  endif()
   if(CMAKE_GENERATOR MATCHES "Make")
     set(hardened_build "$(MAKE)" snowrace replay)   # shares the outer make's jobs
   else()
@@ -85,7 +114,7 @@ if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
   ExternalProject_Add(snowrace_hardened
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${SNOWRACE_HARDENED_DIR}
-    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_BUILD_TYPE=None
+    CMAKE_ARGS ${hardened_cross_args} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_BUILD_TYPE=None
                "-DCMAKE_CXX_FLAGS=${DEB_CPPFLAGS} ${DEB_CXXFLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${DEB_LDFLAGS}"
                -DCMAKE_INSTALL_PREFIX:PATH=${CMAKE_INSTALL_PREFIX} -DCMAKE_INSTALL_BINDIR:PATH=${CMAKE_INSTALL_BINDIR}
                -DCMAKE_INSTALL_DATADIR:PATH=${CMAKE_INSTALL_DATADIR} -DSNOWRACE_HARDENED_PROGRAM=OFF
@@ -101,7 +130,7 @@ if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
   install(FILES ${DESKTOP_SOURCE}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME snowrace)
 else()
-  if(SNOWRACE_HARDENED_PROGRAM AND NOT CMAKE_CROSSCOMPILING)
+  if(SNOWRACE_HARDENED_PROGRAM)
     message(STATUS "dpkg-buildflags not found: the installed program is this build's")
   endif()
   install(TARGETS snowrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -115,9 +144,17 @@ install(FILES ${DESKTOP_BINARY}/snowrace.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 install(FILES ${DESKTOP_SOURCE}/copyright ${DESKTOP_BINARY}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The package: installed under /usr, its library dependencies worked out by
-# dpkg-shlibdeps. lintian --pedantic --display-info reports no tag but the
-# one overridden, with its reason, in desktop/lintian-overrides. Without the
-# hardened build, cpack strips this build's program.
+# dpkg-shlibdeps against the libraries of the package's architecture (for
+# another architecture the target's installed multiarch packages, which
+# dpkg-shlibdeps finds by the program's ELF class and machine).
+# lintian --pedantic --display-info reports no tag but the one overridden,
+# with its reason, in desktop/lintian-overrides. Without the hardened
+# build, cpack strips this build's program. The same commit makes the same
+# bytes: cpack takes the archives' times from SOURCE_DATE_EPOCH (which
+# scripts/deb.sh and the package test set from the commit), and once cpack
+# has made the package, deb_finish.sh gives it dpkg's Installed-Size,
+# which does not hang on the file system it was staged on, and Debian's
+# modes, which do not hang on the umask.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_NAME snowrace)
@@ -136,6 +173,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SNOWRACE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(SNOWRACE_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SNOWRACE_DEB_ARCH})
+endif()
+set(finish_script ${CMAKE_BINARY_DIR}/deb_finish.cmake)
+file(WRITE ${finish_script}
+     "foreach(package \${CPACK_PACKAGE_FILES})
+  execute_process(COMMAND bash [[${CMAKE_CURRENT_LIST_DIR}/deb_finish.sh]] \${package} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"deb_finish.sh \${package} failed\")
+  endif()
+endforeach()
+")
+set(CPACK_POST_BUILD_SCRIPTS ${finish_script})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

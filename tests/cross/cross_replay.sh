@@ -2,9 +2,10 @@
 # The replay runner on other architectures, checked against amd64's logs.
 #
 #   cross_replay.sh build ARCH SOURCE_DIR BUILD_DIR BUILD_TYPE
-#       builds the runner for ARCH (i386 or arm64; windows is built by
-#       scripts/windows.sh and checked here, under Wine) with Debian's cross
-#       compiler in BUILD_DIR, and nothing else of the tree
+#       builds the runner for ARCH (i386, arm64 or armhf; windows is built
+#       by scripts/windows.sh and checked here, under Wine) with Debian's
+#       cross compiler and the toolchain file of cmake/cross in BUILD_DIR,
+#       and nothing else of the tree
 #   cross_replay.sh record SOAK REPLAY OUT_DIR TICKS SEED...
 #       records, for each SEED, TICKS ticks of the soak's generated input
 #       (OUT_DIR/soak_SEED.input) and amd64's log of it (OUT_DIR/soak_SEED.log)
@@ -25,8 +26,9 @@ RUN_LIMIT=600
 
 die() { echo "cross_replay: $*" >&2; exit 1; }
 
-# Per architecture: Debian's cross compiler, its toolchain file, the
-# multiarch folder of its libraries and its program loader.
+# Per architecture: Debian's cross compiler, its toolchain file (in
+# cmake/cross), the multiarch folder of its libraries, its program loader
+# and the emulator that runs it.
 arch_facts() {
     case "$1" in
     i386)
@@ -37,12 +39,16 @@ arch_facts() {
         compiler=aarch64-linux-gnu-g++ compiler_package=g++-aarch64-linux-gnu
         toolchain=aarch64-linux-gnu.cmake multiarch=aarch64-linux-gnu loader=/lib/ld-linux-aarch64.so.1
         emulator=qemu-aarch64 ;;
+    armhf)
+        compiler=arm-linux-gnueabihf-g++ compiler_package=g++-arm-linux-gnueabihf
+        toolchain=arm-linux-gnueabihf.cmake multiarch=arm-linux-gnueabihf loader=/lib/ld-linux-armhf.so.3
+        emulator=qemu-arm ;;
     windows)
         # Built by scripts/windows.sh; run under Wine in the prefix that
         # WINEPREFIX names.
         compiler=x86_64-w64-mingw32-g++-win32 compiler_package=g++-mingw-w64-x86-64-win32
         emulator=wine ;;
-    *) die "unknown architecture '$1' (i386, arm64 or windows)" ;;
+    *) die "unknown architecture '$1' (i386, arm64, armhf or windows)" ;;
     esac
 }
 
@@ -57,11 +63,11 @@ require_arch() {
     fi
     if [ "$use" = build ]; then
         command -v "$compiler" > /dev/null || missing+=("$compiler_package ($compiler)")
-        [ -e /usr/include/allegro.h ] || missing+=("liballegro4-dev (/usr/include/allegro.h)")
+        command -v apt-get > /dev/null || missing+=("apt (apt-get, which fetches the target's Allegro headers)")
     fi
     [ -e "/usr/lib/$multiarch/liballeg.so.4.4" ] || missing+=("liballegro4.4:$arch (/usr/lib/$multiarch/liballeg.so.4.4)")
     [ -e "$loader" ] || missing+=("libc6:$arch ($loader)")
-    if [ "$use" = run ] && [ "$arch" = arm64 ]; then
+    if [ "$use" = run ] && [ "$arch" != i386 ]; then
         command -v "$emulator" > /dev/null || missing+=("qemu-user ($emulator)")
     fi
     if [ ${#missing[@]} -gt 0 ]; then
@@ -72,7 +78,7 @@ require_arch() {
 }
 
 # How to start an ARCH program: i386 natively where the kernel runs 32-bit
-# x86 programs, else, as arm64 always, under qemu-user. qemu's -L / takes
+# x86 programs, else, as arm64 and armhf always, under qemu-user. qemu's -L / takes
 # the loader and the C library from the multiarch folders, where libc6:ARCH
 # keeps them, so they are always one matching pair.
 launcher() {
@@ -97,9 +103,12 @@ build() {
     arch_facts "$arch"
     require_arch "$arch" build
     # The test command's build turns warnings into errors; so does this one.
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/tests/cross/$toolchain" \
+    # With the C++ runtime linked in, the runner needs no libstdc++6:ARCH
+    # (i386 has none here).
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/cross/$toolchain" \
         -DCMAKE_BUILD_TYPE="$build_type" -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF \
-        -DSNOWRACE_WERROR=ON > "$build_dir.configure.log" 2>&1 \
+        -DSNOWRACE_WERROR=ON -DSNOWRACE_HARDENED_PROGRAM=OFF "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc" \
+        > "$build_dir.configure.log" 2>&1 \
         || { cat "$build_dir.configure.log" >&2; die "$arch: configuring the cross build failed"; }
     cmake --build "$build_dir" --target replay -j2
 }

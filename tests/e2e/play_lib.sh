@@ -32,3 +32,29 @@ dig_out_player2() {
   done
   xdotool keyup Down
 }
+
+# Player 2 walks left and right, shovels and jumps on the keyboard, once the
+# players have landed and the loose blocks of the new field have come to
+# rest, so that what changes then is the keyboard's doing; screenshot $1
+# shows the play that follows. A round can be decided before that (the
+# level is random and player 1 has no joystick): the doors then close and
+# the title returns, and a new round is opened, at most three times.
+walk_player2() {
+  local attempt
+  for attempt in 1 2 3; do
+    wait_still rested 20
+    if is_field rested; then
+      hold_key Left 0.6
+      hold_key Right 0.6
+      press_key x
+      press_key space
+      press_key x
+      wait_changed "$1" rested 5
+      colour_count "$1" 200x200+220+140 100 100 120
+      [ "$N" -le 20000 ] && return 0
+    fi
+    [ "$attempt" = 3 ] && fail "three rounds in a row were over before Esc"
+    wait_screen decided is_title 20
+    open_round opened
+  done
+}

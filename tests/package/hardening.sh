@@ -8,13 +8,17 @@
 #   calls' sizes are then either proven in bounds or unknowable, see
 #   desktop/lintian-overrides);
 # - "Control flow integrity: no" where the C library's start files carry no
-#   IBT and SHSTK property, so that the linker marks no program with them.
+#   IBT and SHSTK property, so that the linker marks no program with them,
+#   and on ARM, whose marks hardening-check does not know: there the
+#   program carries arm64's BTI mark wherever the start files carry it.
 # The build's compiler switches (its debug information records them) hold
 # the protections that leave no mark of their own and the game's
-# floating-point flags.
-# Usage: hardening.sh DEB HARDENED_PROGRAM
+# floating-point flags: those that dpkg-buildflags gives ARCH, with the
+# stack-clash and branch protections of later dpkg versions (no
+# -fcf-protection on ARM, which has none).
+# Usage: hardening.sh DEB HARDENED_PROGRAM ARCH
 set -uo pipefail
-DEB=$1 BUILT=$2
+DEB=$1 BUILT=$2 ARCH=$3
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/snowrace-hardening.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 failures=0
@@ -33,22 +37,49 @@ for unwanted in .comment .note .symtab .debug_info; do
   grep -qx -- "$unwanted" <<<"$sections" && fail "the installed program keeps its $unwanted section"
 done
 
-architecture=$(dpkg --print-architecture)
-fortified=$(readelf --string-dump=.debug_line_str "$BUILT" 2>/dev/null | grep -c 'string_fortified\.h')
-start_files_marked=no
-case $architecture in
-  amd64 | i386)
-    readelf -n "$(c++ -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK' && start_files_marked=yes ;;
+# Per architecture: its machine in the ELF header, its compiler (whose start
+# files the linker put in the program), the control-flow mark the linker
+# sets and the switches beyond the common ones.
+wanted=(-O2 -fstack-protector-strong -fstack-clash-protection -ffp-contract=off)
+case $ARCH in
+  amd64) machine="Advanced Micro Devices X86-64" compiler=x86_64-linux-gnu-g++ mark="x86 feature: IBT, SHSTK"
+    wanted+=(-fcf-protection) ;;
+  i386) machine="Intel 80386" compiler=i686-linux-gnu-g++ mark="x86 feature: IBT, SHSTK"
+    wanted+=(-fcf-protection -msse2 -mfpmath=sse) ;;
+  arm64) machine="AArch64" compiler=aarch64-linux-gnu-g++ mark="AArch64 feature: BTI"
+    wanted+=(-mbranch-protection=standard) ;;
+  armhf) machine="ARM" compiler=arm-linux-gnueabihf-g++ mark="" ;;
+  *) echo "FAIL: unknown architecture $ARCH" >&2; exit 1 ;;
 esac
+[ "$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')" = "$machine" ] ||
+  fail "the installed program is not for $ARCH: $(readelf -h "$program" | grep Machine:)"
+
+# The line tables name the headers (in .debug_line_str, or on armhf inline).
+fortified=$(readelf --debug-dump=rawline "$BUILT" 2>/dev/null | grep -c 'string_fortified\.h')
+start_files=$("$compiler" -print-file-name=Scrt1.o)
+[ -f "$start_files" ] || fail "no start files of $compiler: is its cross compiler installed?"
+start_files_marked=no
+[ -n "$mark" ] && readelf -n "$start_files" | grep -q "$mark" && start_files_marked=yes
+if [ "$start_files_marked" = yes ]; then
+  readelf -n "$program" | grep -q "$mark" || fail "the start files carry \"$mark\" but the program does not"
+fi
 [ "$fortified" -gt 0 ] || fail "the build includes none of glibc's fortified headers"
+# hardening-check disassembles with objdump: for another architecture, its
+# binutils' own.
+mkdir -p "$WORK/bin"
+ln -s "$(command -v "${compiler%-g++}-objdump")" "$WORK/bin/objdump" || fail "no ${compiler%-g++}-objdump"
+PATH=$WORK/bin:$PATH
 report=$(hardening-check "$program")
 echo "$report"
 options=()
 if grep -qx " Fortify Source functions: no, only unprotected functions found!" <<<"$report" && [ "$fortified" -gt 0 ]; then
   options+=(--nofortify)
 fi
-if grep -qx " Control flow integrity: no, not found!" <<<"$report" && [ "$start_files_marked" = no ]; then
-  options+=(--nocfprotection)
+if grep -qx " Control flow integrity: no, not found!" <<<"$report"; then
+  case $ARCH in
+    amd64 | i386) [ "$start_files_marked" = no ] && options+=(--nocfprotection) ;;
+    *) options+=(--nocfprotection) ;;
+  esac
 fi
 hardening-check --quiet "${options[@]}" "$program" >/dev/null ||
   fail "hardening-check ${options[*]} fails on the installed program"
@@ -56,15 +87,13 @@ hardening-check --quiet "${options[@]}" "$program" >/dev/null ||
 # Every C++ unit of the program, by the switches it was compiled with.
 producers=$(readelf --debug-dump=info "$BUILT" 2>/dev/null | sed -n 's/.*DW_AT_producer.*: \(GNU C++.*\)/\1/p' | sort -u)
 [ -n "$producers" ] || fail "$BUILT has no debug information on its compiler switches"
-wanted=(-O2 -fstack-protector-strong -fstack-clash-protection -ffp-contract=off)
-case $architecture in
-  amd64) wanted+=(-fcf-protection) ;;
-  i386) wanted+=(-fcf-protection -msse2 -mfpmath=sse) ;;
-esac
 while IFS= read -r switches; do
   for switch in "${wanted[@]}"; do
     [[ " $switches " == *" $switch"[\ =]* ]] || fail "a unit of the build is compiled without $switch: $switches"
   done
+  case $ARCH in
+    arm64 | armhf) [[ " $switches " == *" -fcf-protection"* ]] && fail "an ARM unit is compiled with -fcf-protection: $switches" ;;
+  esac
 done <<<"$producers"
 
 [ "$failures" = 0 ] || exit 1
