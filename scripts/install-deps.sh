@@ -22,10 +22,11 @@ if [ "${1:-}" = "--windows" ]; then
 fi
 # A release (scripts/release.sh): the Windows build, and for the Raspberry
 # Pi packages Debian's cross compilers with the target's Allegro and
-# libstdc++6; each one is needed, so a failed install stops the script.
+# libstdc++6, and diffoscope for --check; each one is needed, so a failed
+# install stops the script.
 if [ "${1:-}" = "--release" ]; then
   packages+=("${windows_packages[@]}" git dpkg-dev g++-aarch64-linux-gnu liballegro4.4:arm64 libstdc++6:arm64
-    g++-arm-linux-gnueabihf liballegro4.4:armhf libstdc++6:armhf)
+    g++-arm-linux-gnueabihf liballegro4.4:armhf libstdc++6:armhf diffoscope-minimal)
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind faketime)

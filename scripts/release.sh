@@ -92,6 +92,7 @@ umask 022
 
 run=$(mktemp -d "$build_root/run.XXXXXX")
 partial=$(mktemp -d "$(dirname "$out")/.$(basename "$out").partial.XXXXXX")
+chmod 755 "$partial"
 finished=false
 # A failed run keeps its logs (named in the failure's line); the partial
 # release goes in any case.
@@ -166,8 +167,8 @@ build_release() {
         esac
     done
     (cd "$dest" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs -d '\n' sha256sum) \
-        > "$dest/.SHA256SUMS.partial" || die "sha256sum failed"
-    mv "$dest/.SHA256SUMS.partial" "$dest/SHA256SUMS"
+        > "$work/SHA256SUMS" || die "sha256sum failed"
+    mv "$work/SHA256SUMS" "$dest/SHA256SUMS"
     rm -rf "$work"
 }
 
