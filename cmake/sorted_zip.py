@@ -41,6 +41,16 @@ def main():
     # Byte order of the UTF-8 names, whatever the locale.
     paths.sort(key=lambda p: p.encode())
     temp = f"{out}.partial"
+    try:
+        write(temp, tree, top, epoch, paths)
+    except BaseException:
+        if os.path.exists(temp):
+            os.remove(temp)
+        raise
+    os.replace(temp, out)
+
+
+def write(temp, tree, top, epoch, paths):
     with zipfile.ZipFile(temp, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
         archive.writestr(entry(top + "/", epoch, stat.S_IFDIR | 0o755), b"")
         for path in paths:
@@ -56,7 +66,6 @@ def main():
             info.compress_type = zipfile.ZIP_DEFLATED
             with open(full, "rb") as f:
                 archive.writestr(info, f.read(), compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
-    os.replace(temp, out)
 
 
 if __name__ == "__main__":
