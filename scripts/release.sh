@@ -23,7 +23,8 @@
 # --build-folder D  where the builds run (default: build-release/); each run
 #                   takes a new folder in it, removed once the run succeeds
 # --out DIR         the release's folder (default: release/VERSION/)
-# --jobs N          build jobs (default: nproc); the files do not depend on it
+# --jobs N          build jobs (default: nproc, at most 8); the files do not
+#                   depend on it
 #
 # It installs what is missing (scripts/install-deps.sh --release), refuses a
 # checkout with uncommitted changes, and builds the commit alone: the
@@ -45,7 +46,7 @@ die() { echo "release.sh: $*" >&2; exit 1; }
 usage() { echo "usage: release.sh [--only PARTS] [--check] [--compare DIR] [--build-folder DIR] [--out DIR] [--jobs N]" >&2; exit 2; }
 
 parts=("${ALL_PARTS[@]}")
-only=false check=false compare="" build_root=$top/build-release out="" jobs=$(nproc)
+only=false check=false compare="" build_root=$top/build-release out="" jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 while [ $# -gt 0 ]; do
     case "$1" in
     --only)

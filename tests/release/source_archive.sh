@@ -6,6 +6,7 @@
 # Usage: source_archive.sh TARBALL VERSION COMMIT_TIME WORK
 set -euo pipefail
 TARBALL=$1 VERSION=$2 COMMIT_TIME=$3 WORK=$4
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$WORK"
 mkdir -p "$WORK"
@@ -20,11 +21,11 @@ export GIT_CEILING_DIRECTORIES=$WORK
 unset SOURCE_DATE_EPOCH
 cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_TESTS=ON -DSNOWRACE_BENCH=OFF \
   -DSNOWRACE_TOOLS=ON -DSNOWRACE_WERROR=ON > "$WORK/configure.log" 2>&1 || { tail -n 30 "$WORK/configure.log"; fail "configure"; }
-cmake --build "$tree/build" -j"$(nproc)" > "$WORK/build.log" 2>&1 || { tail -n 30 "$WORK/build.log"; fail "build"; }
+cmake --build "$tree/build" -j"$jobs" > "$WORK/build.log" 2>&1 || { tail -n 30 "$WORK/build.log"; fail "build"; }
 day=$(date -u -d "@$COMMIT_TIME" +%Y-%m-%d)
 grep -q "<release version=\"$VERSION\" date=\"$day\"/>" "$tree"/build/desktop/*.metainfo.xml \
   || fail "the metainfo's release is not $VERSION of $day: $(grep '<release ' "$tree"/build/desktop/*.metainfo.xml)"
-ctest --test-dir "$tree/build" -L '^unit$' -j"$(nproc)" --output-on-failure --no-tests=error > "$WORK/ctest.log" 2>&1 \
+ctest --test-dir "$tree/build" -L '^unit$' -j"$jobs" --output-on-failure --no-tests=error > "$WORK/ctest.log" 2>&1 \
   || { grep -E 'tests passed|Failed|\*\*\*' "$WORK/ctest.log" | tail -n 30; fail "the unit tests of the unpacked tarball"; }
 grep 'tests passed' "$WORK/ctest.log"
 rm -rf "$WORK"
