@@ -87,7 +87,7 @@ build_root=$(cd "$build_root" && pwd)
 
 # Nothing of the builder's machine but its packages reaches the files: the
 # variables that the tools read are fixed here.
-export SOURCE_DATE_EPOCH LC_ALL=C TZ=UTC CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+export SOURCE_DATE_EPOCH LC_ALL=C TZ=UTC
 unset LANG LANGUAGE
 umask 022
 
@@ -114,6 +114,7 @@ step() {
 # build_release DEST JOBS: every part of the commit into DEST.
 build_release() {
     local dest=$1 jobs=$2 work
+    export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
     work=$(mktemp -d "$run/build.XXXXXX")
     mkdir -p "$work/logs"
     local tarball=$work/snowrace-$version.tar.gz
