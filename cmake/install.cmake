@@ -10,18 +10,13 @@
 set(SNOWRACE_APP_ID "example.snowrace.snowrace" CACHE STRING "AppStream id (reverse domain name)")
 set(SNOWRACE_HOMEPAGE "https://snowrace.example" CACHE STRING "Home page; docs/ is published under it")
 set(SNOWRACE_MAINTAINER "Snow Race developers <maintainers@snowrace.example>" CACHE STRING "Package maintainer")
-# The day this version was released, for the metainfo, the manual page and
-# the package's changelog.
-set(SNOWRACE_RELEASE_DATE 2026-12-18)
+# The day this version was released (the commit's), for the metainfo, the
+# manual page and the package's changelog.
+include(${CMAKE_CURRENT_LIST_DIR}/release_date.cmake)
 
 set(DESKTOP_SOURCE ${CMAKE_SOURCE_DIR}/desktop)
 set(DESKTOP_BINARY ${CMAKE_BINARY_DIR}/desktop)
 set(CPACK_PACKAGE_CONTACT "${SNOWRACE_MAINTAINER}")
-execute_process(COMMAND env LC_ALL=C date -u -R -d "${SNOWRACE_RELEASE_DATE}"
-                OUTPUT_VARIABLE SNOWRACE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT SNOWRACE_RELEASE_DATE_RFC2822)
-  message(FATAL_ERROR "date could not read the release date ${SNOWRACE_RELEASE_DATE}")
-endif()
 configure_file(${DESKTOP_SOURCE}/snowrace.metainfo.xml.in ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${DESKTOP_SOURCE}/snowrace.6.in ${DESKTOP_BINARY}/snowrace.6 @ONLY)
 configure_file(${DESKTOP_SOURCE}/changelog.in ${DESKTOP_BINARY}/changelog @ONLY)

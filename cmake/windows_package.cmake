@@ -3,7 +3,10 @@
 # (snowrace-VERSION-win64.zip) and as an installer made by NSIS
 # (snowrace-VERSION-win64-setup.exe) that installs into Program Files, adds a
 # Start menu entry and an entry in Apps and Features with its uninstaller.
-# scripts/windows.sh runs cpack and puts both in build-windows/dist/.
+# scripts/windows.sh makes both and puts them in build-windows/dist/: the
+# installer with cpack, the zip from the install tree with
+# cmake/sorted_zip.py, so that the same tree gives the same bytes whatever
+# the file system's order and the files' times (cpack's zip follows both).
 
 include(${CMAKE_CURRENT_LIST_DIR}/sound_files.cmake)
 # The texts a Windows player opens with Notepad: Windows line endings.
@@ -15,9 +18,77 @@ configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${WINDOWS_TEXTS}/LICENSE.txt @ONLY NE
 install(TARGETS snowrace RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/gfx/gfx.bmp DESTINATION gfx)
 install(FILES ${SAMPLES} DESTINATION sfx)
-install(DIRECTORY ${WINDOWS_TEXTS}/ DESTINATION .)
+install(FILES ${WINDOWS_TEXTS}/README.txt ${WINDOWS_TEXTS}/LICENSE.txt DESTINATION .)
 
-set(CPACK_GENERATOR ZIP NSIS)
+# The installed files, as the rules above place them, in sorted order: the
+# installer copies them and its uninstaller deletes them in this order, so
+# the installer's bytes do not follow the file system's order (cpack's own
+# lists and makensis' File /r do). windows.sh checks the install tree
+# against it.
+set(WINDOWS_INSTALLED_FILES snowrace.exe gfx/gfx.bmp README.txt LICENSE.txt)
+foreach(sample ${SAMPLES})
+  get_filename_component(sample_name ${sample} NAME)
+  list(APPEND WINDOWS_INSTALLED_FILES sfx/${sample_name})
+endforeach()
+list(SORT WINDOWS_INSTALLED_FILES)
+list(JOIN WINDOWS_INSTALLED_FILES "\n" installed_lines)
+file(WRITE ${CMAKE_BINARY_DIR}/windows-installed-files.txt "${installed_lines}\n")
+set(install_commands "")
+set(delete_commands "")
+set(folders "")
+set(current_folder "")
+foreach(file ${WINDOWS_INSTALLED_FILES})
+  get_filename_component(folder "${file}" DIRECTORY)
+  string(REPLACE "/" "\\" windows_file "${file}")
+  string(REPLACE "/" "\\" windows_folder "${folder}")
+  if(NOT folder STREQUAL current_folder)
+    if(folder)
+      string(APPEND install_commands "  SetOutPath \"$INSTDIR\\${windows_folder}\"\n")
+      list(APPEND folders "${windows_folder}")
+    else()
+      string(APPEND install_commands "  SetOutPath \"$INSTDIR\"\n")
+    endif()
+    set(current_folder "${folder}")
+  endif()
+  string(APPEND install_commands "  File \"\${INST_DIR}\\${windows_file}\"\n")
+  string(APPEND delete_commands "  Delete \"$INSTDIR\\${windows_file}\"\n")
+endforeach()
+# The shortcuts that follow take the output folder as their working folder.
+string(APPEND install_commands "  SetOutPath \"$INSTDIR\"")
+list(REMOVE_DUPLICATES folders)
+list(SORT folders)
+list(REVERSE folders)
+foreach(folder ${folders})
+  string(APPEND delete_commands "  RMDir \"$INSTDIR\\${folder}\"\n")
+endforeach()
+# CPackConfig.cmake keeps these lists' quotes, backslashes and ${INST_DIR}
+# as they are.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_SNOWRACE_NSIS_INSTALL_FILES "${install_commands}")
+set(CPACK_SNOWRACE_NSIS_DELETE_FILES "${delete_commands}")
+
+# CMake's own installer template with three changes: the lists above
+# instead of cpack's, and no file times stored in the installer
+# (SetDateSave off: installed files get the time of their installation).
+set(nsis_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+file(READ ${nsis_template} template_text)
+foreach(change
+    "  SetCompressor @CPACK_NSIS_COMPRESSOR@|  SetCompressor @CPACK_NSIS_COMPRESSOR@\n  SetDateSave off"
+    "  @CPACK_NSIS_FULL_INSTALL@|@CPACK_SNOWRACE_NSIS_INSTALL_FILES@"
+    "@CPACK_NSIS_DELETE_FILES@\n@CPACK_NSIS_DELETE_DIRECTORIES@|@CPACK_SNOWRACE_NSIS_DELETE_FILES@")
+  string(REPLACE "|" ";" change "${change}")
+  list(GET change 0 from)
+  list(GET change 1 to)
+  string(FIND "${template_text}" "${from}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "${nsis_template} has no line \"${from}\": the installer's file lists cannot be sorted")
+  endif()
+  string(REPLACE "${from}" "${to}" template_text "${template_text}")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/nsis-template/NSIS.template.in "${template_text}")
+set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis-template)
+
+set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME snowrace)
 set(CPACK_PACKAGE_VENDOR "The Snow Race developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

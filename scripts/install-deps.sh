@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever this machine lacks to build the
-# game (with --windows, to build it for Windows too; with --test, to run
-# every test, the Windows ones included). Runs apt-get through sudo when
+# game (with --windows, to build it for Windows too; with --release, to make
+# every download of a release: the Windows build and the Debian packages of
+# each architecture; with --test, to run every test, the Windows ones
+# included). Runs apt-get through sudo when
 # not root; does nothing when everything is there.
 set -euo pipefail
 
@@ -17,6 +19,14 @@ windows_packages=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev 
   libsdl2-2.0-0)
 if [ "${1:-}" = "--windows" ]; then
   packages+=("${windows_packages[@]}")
+fi
+# A release (scripts/release.sh): the Windows build, and for the Raspberry
+# Pi packages Debian's cross compilers with the target's Allegro and
+# libstdc++6, and diffoscope for --check; each one is needed, so a failed
+# install stops the script.
+if [ "${1:-}" = "--release" ]; then
+  packages+=("${windows_packages[@]}" git dpkg-dev g++-aarch64-linux-gnu liballegro4.4:arm64 libstdc++6:arm64
+    g++-arm-linux-gnueabihf liballegro4.4:armhf libstdc++6:armhf diffoscope-minimal)
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind faketime)
@@ -66,7 +76,7 @@ sudo=()
 # Another install may hold dpkg's lock for a while; wait for it rather than fail.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 # dpkg takes packages of another architecture only once it knows that one.
-for group in "${cross_missing[@]}"; do
+for group in "${missing[@]}" "${cross_missing[@]}"; do
   for arch in $(echo "$group" | grep -o ':[a-z0-9]*' | tr -d :); do
     dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
   done

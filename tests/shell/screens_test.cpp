@@ -129,7 +129,7 @@ TEST_F(ScreensTest, TitleShowsTheScoreboardWithVersionAndPrompt)
     };
     EXPECT_EQ(getpixel(screen, 5, 50), makecol(0, 0, 0));
     EXPECT_EQ(getpixel(screen, 5, 300), makecol(100, 100, 120));
-    EXPECT_GT(count_colour(20, 465, 60, 472, makecol(255, 0, 0)), 10) << "V 0.5";
+    EXPECT_GT(count_colour(20, 465, 60, 472, makecol(255, 0, 0)), 10) << "V " SNOWRACE_VERSION;
     EXPECT_GT(count_colour(236, 400, 404, 407, makecol(255, 255, 255)), 100) << "Press [Enter] To Play";
 }
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The release is the same, byte for byte, whoever builds it and wherever.
+#   reproducible.sh first SOURCE_DIR WORK PARTS
+#       clones the checkout's last commit into WORK, makes the release's
+#       PARTS (release.sh --only) into WORK/first, and checks SHA256SUMS
+#       with sha256sum -c; the other release tests read WORK/first
+#   reproducible.sh second SOURCE_DIR WORK PARTS
+#       makes them again from another clone at another path (on tmpfs where
+#       /dev/shm is writable, so another file system and its listing order),
+#       with another umask, time zone, locale and job count and another
+#       build folder name, and compares every file with WORK/first; where
+#       one differs, diffoscope shows how
+# The builds take the commit, so uncommitted changes of SOURCE_DIR are not
+# in them.
+set -euo pipefail
+MODE=$1 SOURCE=$2 WORK=$3 PARTS=$4
+fail() { echo "FAIL: $*" >&2; exit 1; }
+commit=$(git -C "$SOURCE" rev-parse HEAD)
+mkdir -p "$WORK"
+
+# clone DIR: the commit, checked out alone at DIR.
+clone() {
+  git clone -q --no-checkout "$SOURCE" "$1" && git -C "$1" checkout -q --detach "$commit" \
+    || fail "cloning $SOURCE into $1"
+}
+
+case "$MODE" in
+first)
+  rm -rf "$WORK/first" "$WORK/clone-a"
+  clone "$WORK/clone-a"
+  (umask 022; export TZ=UTC LC_ALL=C.UTF-8
+   bash "$WORK/clone-a/scripts/release.sh" --only "$PARTS" --out "$WORK/first" \
+     --build-folder "$WORK/clone-a/build-a" --jobs 2) || fail "release.sh in $WORK/clone-a"
+  (cd "$WORK/first" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c of $WORK/first/SHA256SUMS"
+  [ "$(wc -l < "$WORK/first/SHA256SUMS")" -eq "$(ls "$WORK/first" | grep -vc '^SHA256SUMS$')" ] \
+    || fail "SHA256SUMS does not list every file: $(cat "$WORK/first/SHA256SUMS")"
+  rm -rf "$WORK/clone-a"
+  echo "PASS: $(ls "$WORK/first" | tr '\n' ' ')"
+  ;;
+second)
+  [ -f "$WORK/first/SHA256SUMS" ] || fail "no first build in $WORK/first"
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    other=$(mktemp -d /dev/shm/snowrace-release.XXXXXX)
+  else
+    other=$(mktemp -d "$WORK/other-path.XXXXXX")
+  fi
+  trap 'rm -rf "$other"' EXIT
+  clone "$other/the-second-clone"
+  (umask 077; export TZ=Pacific/Chatham LC_ALL=POSIX LANG=C.UTF-8
+   bash "$other/the-second-clone/scripts/release.sh" --only "$PARTS" --out "$other/second" \
+     --build-folder "$other/elsewhere" --jobs 3) || fail "release.sh in $other/the-second-clone"
+  status=0
+  for file in $( (ls "$WORK/first"; ls "$other/second") | sort -u); do
+    if [ ! -f "$WORK/first/$file" ] || [ ! -f "$other/second/$file" ]; then
+      echo "FAIL: $file is in one build only" >&2
+      status=1
+    elif ! cmp -s "$WORK/first/$file" "$other/second/$file"; then
+      echo "FAIL: $file differs between the two builds:" >&2
+      diffoscope --text - "$WORK/first/$file" "$other/second/$file" | head -n 200 >&2 || true
+      status=1
+    fi
+  done
+  [ $status -eq 0 ] || exit 1
+  echo "PASS: $(ls "$other/second" | wc -l) files the same"
+  ;;
+*) fail "usage: reproducible.sh first|second SOURCE_DIR WORK PARTS" ;;
+esac
