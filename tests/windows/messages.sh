@@ -6,6 +6,33 @@
 SOURCE_DIR=$1 PREFIX=$2 ZIP=$3
 . "$(dirname "$0")/lib.sh"
 
+# The program in the zip, unstripped, names the frames of a hung program's
+# stacks.
+unstripped=$(dirname "$ZIP")/../game/snowrace.exe
+
+# The box: a visible window of the program's name on the screen (the
+# library's own window lies off the screen, or fills it); sets BOXES to
+# "ID X Y WIDTH HEIGHT" a line.
+find_boxes() {
+  local box
+  BOXES=
+  for box in $(xdotool search --onlyvisible --name '^snowrace$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$box" 2>/dev/null)" || continue
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ "$HEIGHT" -gt 30 ] && [ "$WIDTH" -lt 640 ] || continue
+    BOXES+="$box $X $Y $WIDTH $HEIGHT"$'\n'
+  done
+}
+
+# Fails saying $1, with every thread's stack of the program when it still
+# runs: which side failed is in the message, where it waits in the stacks.
+fail_with_stacks() {
+  wait_game 0
+  if [ "$STATUS" = running ]; then
+    wine_stacks snowrace.exe "$unstripped" | sed 's/^/  stacks: /' >&2
+  fi
+  fail "$1"
+}
+
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$WORK/unpacked" \
   || fail "$ZIP cannot be unpacked"
 pristine=$(dirname "$(find "$WORK/unpacked" -name snowrace.exe)")
@@ -32,25 +59,44 @@ while IFS='|' read -r what screen damage message; do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.25
   done
-  [ -n "$said" ] || fail "$what: no message box within 120 s (the program had ended: $(kill -0 "$GAME_PID" 2>/dev/null && echo no || echo yes))"
+  if [ -z "$said" ]; then
+    wait_game 0
+    case "$STATUS" in
+    running) fail_with_stacks "$what: no message box shown within 120 s: the program hangs before its message (its stacks follow)" ;;
+    137) fail "$what: no message box shown: the program ran until its ${GAME_TIMEOUT:-90} s timeout killed it" ;;
+    *) fail "$what: no message box shown: the program ended with status $STATUS without one" ;;
+    esac
+  fi
   # shellcheck disable=SC2254 # the message is a pattern
   case "$said" in
   $message*) ;;
   *) fail "$what: the message says \"$said\", expected \"$message\"" ;;
   esac
-  # The box is the one window of that name left: a click on its OK button,
-  # in the middle of its bottom row, dismisses it.
+  # A click on the box's OK button, in the middle of its bottom row,
+  # dismisses it; the program then ends. The box is waited for as long as
+  # Wine takes to map it after its trace line.
   STATUS=running
+  clicked=0
   for _ in $(seq 20); do
-    for box in $(xdotool search --onlyvisible --name '^snowrace$'); do
-      eval "$(xdotool getwindowgeometry --shell "$box")"
-      # The library's own window lies off the screen.
-      [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ "$HEIGHT" -gt 30 ] || continue
+    find_boxes
+    while read -r box X Y WIDTH HEIGHT; do
+      [ -n "$box" ] || continue
       xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT - 22 )) click 1
-    done
+      clicked=$(( clicked + 1 ))
+    done <<< "$BOXES"
     wait_game 1
     [ "$STATUS" = running ] || break
   done
+  if [ "$STATUS" = running ]; then
+    find_boxes
+    if [ "$clicked" = 0 ]; then
+      fail_with_stacks "$what: the message's box never showed on the screen, though Wine traced its text"
+    elif [ -n "$BOXES" ]; then
+      fail_with_stacks "$what: $clicked clicks did not reach the box's OK button: the box is still shown ($(echo $BOXES))"
+    else
+      fail_with_stacks "$what: the box has closed but the program still runs after 20 s: it hangs on its way out (its stacks follow)"
+    fi
+  fi
   [ "$STATUS" = 1 ] || fail "$what: exit status $STATUS once the message was dismissed, expected 1"
   timeout 30 wineserver -k 2>/dev/null
   timeout 30 wineserver -w 2>/dev/null
