@@ -25,11 +25,18 @@ find_boxes() {
 
 # Fails saying $1, with every thread's stack of the program when it still
 # runs: which side failed is in the message, where it waits in the stacks.
+# An X error that Wine's X11 driver met (a BadWindow left behind by an
+# earlier program of the same Wine server, say) is Wine's failure, not the
+# program's, and is named as such.
 fail_with_stacks() {
-  wait_game 0
+  local x_error
+  STATUS=ended
+  [ -n "$GAME_PID" ] && wait_game 0
   if [ "$STATUS" = running ]; then
     wine_stacks snowrace.exe "$unstripped" | sed 's/^/  stacks: /' >&2
   fi
+  x_error=$(grep -m1 'X Error of failed request' "$WORK/game.log" || true)
+  [ -z "$x_error" ] || fail "$1; Wine's X11 driver failed first, not the program: $x_error"
   fail "$1"
 }
 
@@ -43,7 +50,9 @@ cases='damaged sheet|640x480x16|truncate gfx/gfx.bmp|Unable to load *gfx/gfx.bmp
 missing sheet|640x480x16|remove gfx/gfx.bmp|Unable to load *gfx/gfx.bmp: the file is missing
 no 640 x 480 mode|800x600x24||Unable to set gfx mode'
 
-while IFS='|' read -r what screen damage message; do
+# The cases come on descriptor 3 and the loop's commands read nothing:
+# none of them can take or give the loop a line.
+while IFS='|' read -r -u 3 what screen damage message; do
   copy="$WORK/$what"
   cp -a "$pristine" "$copy"
   case "$damage" in
@@ -51,7 +60,9 @@ while IFS='|' read -r what screen damage message; do
   remove*) rm "$copy/${damage#remove }" ;;
   esac
   start_wine_x "$screen"
-  WINEDEBUG=-all,trace+msgbox start_wine_game "$copy" "$copy/snowrace.exe"
+  # The program's own time limit outlasts the waits below (120 s for the
+  # box, 20 clicks): a program killed by it is one that hung.
+  GAME_TIMEOUT=200 WINEDEBUG=-all,trace+msgbox start_wine_game "$copy" "$copy/snowrace.exe"
   said=
   for _ in $(seq 480); do
     said=$(sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$WORK/game.log")
@@ -63,8 +74,8 @@ while IFS='|' read -r what screen damage message; do
     wait_game 0
     case "$STATUS" in
     running) fail_with_stacks "$what: no message box shown within 120 s: the program hangs before its message (its stacks follow)" ;;
-    137) fail "$what: no message box shown: the program ran until its ${GAME_TIMEOUT:-90} s timeout killed it" ;;
-    *) fail "$what: no message box shown: the program ended with status $STATUS without one" ;;
+    137) fail_with_stacks "$what: no message box shown: the program ran until its 200 s timeout killed it" ;;
+    *) fail_with_stacks "$what: no message box shown: the program ended with status $STATUS without one" ;;
     esac
   fi
   # shellcheck disable=SC2254 # the message is a pattern
@@ -97,10 +108,11 @@ while IFS='|' read -r what screen damage message; do
       fail_with_stacks "$what: the box has closed but the program still runs after 20 s: it hangs on its way out (its stacks follow)"
     fi
   fi
+  [ "$STATUS" != 137 ] || fail "$what: the program ran until its 200 s timeout killed it, the box up or not"
   [ "$STATUS" = 1 ] || fail "$what: exit status $STATUS once the message was dismissed, expected 1"
   timeout 30 wineserver -k 2>/dev/null
   timeout 30 wineserver -w 2>/dev/null
   stop_server
   echo "$what: \"$said\", exit 1"
-done <<< "$cases"
+done 3<<< "$cases" < /dev/null
 echo "PASS"
