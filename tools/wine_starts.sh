@@ -76,13 +76,16 @@ worker() {
   wait "$xvfb" 2> /dev/null || true
 }
 
+# A worker's shell reports each program that wineserver -k killed; those
+# lines are left out of its errors.
 pids=()
 for (( id = 0; id < workers && id < starts; id++ )); do
-  worker "$id" &
+  worker "$id" 2> "$work/worker-$id.errors" &
   pids+=($!)
 done
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+cat "$work"/worker-*.errors | grep -v ' Killed ' >&2 || true
 cat "$work"/worker-*/results > "$work/results"
 titles=$(grep -c ' title ' "$work/results" || true)
 hangs=$(grep -c ' hang$' "$work/results" || true)

@@ -72,9 +72,12 @@ start_wine_x() {
 }
 
 # Starts the Windows program $2 (a path Wine takes) from folder $1 in the
-# background; its output and Wine's go to $WORK/game.log.
+# background; its output and Wine's go to $WORK/game.log. The log is
+# emptied before the start: the background shell opens it when it gets to
+# run, and a test that reads it before then would read the last program's.
 start_wine_game() {
-  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >"$WORK/game.log" 2>&1 &
+  : >"$WORK/game.log"
+  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >>"$WORK/game.log" 2>&1 &
   GAME_PID=$!
 }
 
