@@ -27,6 +27,39 @@ trap wine_cleanup EXIT
 timeout 30 wineserver -k 2>/dev/null
 timeout 30 wineserver -w 2>/dev/null
 
+# Every thread's stack of the running Windows program $1 (its file name,
+# as snowrace.exe), from Wine's debugger, attached for as long as that
+# takes. Frames in the program are named from the unstripped build of it,
+# $2, where one is given: the zip holds the program stripped.
+wine_stacks() {
+  local pid tids
+  pid=$(timeout 30 winedbg --command "info process" 2>/dev/null | awk -v exe="'$1'" '$NF == exe { print $1 }')
+  [ -n "$pid" ] || { echo "no process $1 to take the stacks of"; return 0; }
+  tids=$(timeout 30 winedbg --command "info thread" 2>/dev/null \
+    | awk -v pid="$pid" '/^[0-9a-f]+ / { in_pid = ($1 == pid); next } in_pid { print $1 }')
+  { echo "attach 0x$pid"; for tid in $tids; do echo "bt 0x$tid"; done; echo detach; echo quit; } > "$WORK/stacks.cmd"
+  timeout 60 winedbg --file "$WORK/stacks.cmd" 2>&1 | if [ -n "${2:-}" ] && [ -f "$2" ]; then
+    # "in snowrace (+0x3a32e)": the offset from the image base, named by
+    # the nearest symbol below it.
+    awk -v mod="${1%.exe}" -v base="$(x86_64-w64-mingw32-objdump -p "$2" | awk '$1 == "ImageBase" { print $2 }')" '
+      function hex(s,   v, i) {
+        sub(/^0x/, "", s); v = 0
+        for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789abcdef", tolower(substr(s, i, 1))) - 1
+        return v
+      }
+      FNR == NR { addr[n] = hex($1); name[n++] = $3; next }
+      $0 ~ "in " mod " [(][+]0x[0-9a-f]+[)]" {
+        off = $0; sub(/.*\(\+/, "", off); sub(/\).*/, "", off)
+        a = hex(base) + hex(off); lo = 0; hi = n - 1; best = -1
+        while (lo <= hi) { mid = int((lo + hi) / 2); if (addr[mid] <= a) { best = mid; lo = mid + 1 } else hi = mid - 1 }
+        if (best >= 0) sub(/\(\+0x[0-9a-f]+\)/, "(" name[best] sprintf("+0x%x", a - addr[best]) ")")
+      }
+      { print }' <(x86_64-w64-mingw32-nm -n --defined-only "$2" | awk '$2 ~ /^[Tt]$/') -
+  else
+    cat
+  fi
+}
+
 # An X server for Wine, of size $1 (WxHxDEPTH), on a display it picks itself.
 # -noreset: a server without it resets whenever its last client leaves, and
 # turns away a program that connects meanwhile (Wine's programs connect and
@@ -39,9 +72,12 @@ start_wine_x() {
 }
 
 # Starts the Windows program $2 (a path Wine takes) from folder $1 in the
-# background; its output and Wine's go to $WORK/game.log.
+# background; its output and Wine's go to $WORK/game.log. The log is
+# emptied before the start: the background shell opens it when it gets to
+# run, and a test that reads it before then would read the last program's.
 start_wine_game() {
-  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >"$WORK/game.log" 2>&1 &
+  : >"$WORK/game.log"
+  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >>"$WORK/game.log" 2>&1 &
   GAME_PID=$!
 }
 
