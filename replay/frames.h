@@ -2,6 +2,7 @@
 #define REPLAY_FRAMES_H
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 struct BITMAP;
@@ -18,7 +19,9 @@ std::string frame_file_name(std::int64_t tick);
 // and SIGTERM are only recorded, and end the run at the next call.
 class FrameFolder {
 public:
-    explicit FrameFolder(const std::string& target);
+    // `target` as given: any separators the platform takes, a trailing one
+    // included, and any letters.
+    explicit FrameFolder(const std::filesystem::path& target);
     virtual ~FrameFolder();
     FrameFolder(const FrameFolder&) = delete;
     FrameFolder& operator=(const FrameFolder&) = delete;
@@ -38,8 +41,9 @@ public:
 private:
     void discard();
 
-    std::string target;
-    std::string staging;
+    std::filesystem::path target;
+    std::string target_name;   // for messages, in UTF-8
+    std::filesystem::path staging;
 };
 
 #endif
