@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -78,11 +79,21 @@ namespace {
 
 // A frame file open through the platform (so that a folder with any name
 // takes it), written by the library's BMP writer through a PACKFILE of its
-// own, which remembers why the first write failed.
+// own, which gathers the writer's single bytes into whole blocks and
+// remembers why the first write failed.
 struct FrameFile {
-    std::FILE* file;
-    int fault;
+    std::FILE* file = nullptr;
+    int fault = 0;
+    std::size_t used = 0;
+    unsigned char buffer[1 << 16];
 };
+
+void flush_frame(FrameFile& out)
+{
+    if (out.used && std::fwrite(out.buffer, 1, out.used, out.file) != out.used && !out.fault)
+        out.fault = errno ? errno : EIO;
+    out.used = 0;
+}
 
 int frame_close(void*) { return 0; }   // the file is closed by its owner, who checks that
 int frame_getc(void*) { return EOF; }
@@ -91,15 +102,25 @@ long frame_read(void*, long, void*) { return 0; }
 long frame_write(const void* bytes, long count, void* data)
 {
     FrameFile& out = *static_cast<FrameFile*>(data);
-    const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(count), out.file);
-    if (written != static_cast<std::size_t>(count) && !out.fault)
-        out.fault = errno ? errno : EIO;
-    return static_cast<long>(written);
+    const unsigned char* from = static_cast<const unsigned char*>(bytes);
+    for (long left = count; left > 0;) {
+        const std::size_t step = std::min(static_cast<std::size_t>(left), sizeof out.buffer - out.used);
+        std::memcpy(out.buffer + out.used, from, step);
+        out.used += step;
+        from += step;
+        left -= static_cast<long>(step);
+        if (out.used == sizeof out.buffer)
+            flush_frame(out);
+    }
+    return out.fault ? 0 : count;
 }
 int frame_putc(int c, void* data)
 {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return frame_write(&byte, 1, data) == 1 ? byte : EOF;
+    FrameFile& out = *static_cast<FrameFile*>(data);
+    out.buffer[out.used++] = static_cast<unsigned char>(c);
+    if (out.used == sizeof out.buffer)
+        flush_frame(out);
+    return out.fault ? EOF : static_cast<unsigned char>(c);
 }
 int frame_seek(void*, int) { return -1; }
 int frame_eof(void*) { return 0; }
@@ -114,7 +135,10 @@ const PACKFILE_VTABLE FRAME_FILE_CALLS = {frame_close, frame_getc, frame_ungetc,
 int save_frame(const fs::path& path, BITMAP* frame)
 {
     errno = 0;
-    FrameFile out{open_file(path, "wb"), 0};
+    static FrameFile out;   // 64 KB, one frame at a time
+    out.file = open_file(path, "wb");
+    out.fault = 0;
+    out.used = 0;
     if (!out.file)
         return errno ? errno : EIO;
     // The writer's result only tells whether allegro_errno was set: the
@@ -128,6 +152,7 @@ int save_frame(const fs::path& path, BITMAP* frame)
     if (packed)
         pack_fclose(packed);
     errno = 0;
+    flush_frame(out);
     if (std::fclose(out.file) != 0 && !out.fault)
         out.fault = errno ? errno : EIO;
     return out.fault;

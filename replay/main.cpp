@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/grid.h"
@@ -185,11 +186,18 @@ int write_seed(const Options& options, const std::optional<std::uint32_t>& seed)
 // naming it when it cannot be opened.
 std::FILE* open_argument(const std::string& name, std::string& error)
 {
+    const std::filesystem::path path = std::filesystem::u8path(name);
     errno = 0;
-    std::FILE* file = open_file(std::filesystem::u8path(name), "rb");
-    if (!file)
-        error = name + ": cannot be read: " + std::strerror(errno ? errno : EIO);
-    return file;
+    std::FILE* file = open_file(path, "rb");
+    if (file)
+        return file;
+    // Windows opens no folder as a file, and says only "Permission denied".
+    int fault = errno ? errno : EIO;
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown))
+        fault = EISDIR;
+    error = name + ": cannot be read: " + std::strerror(fault);
+    return nullptr;
 }
 
 bool read_input(const std::string& name, std::vector<InputRun>& runs, std::optional<std::uint32_t>& seed,

@@ -209,13 +209,17 @@ void release_stop_signals()
 
 const char* stop_signal_name() { return stop_signal == SIGINT ? "SIGINT" : stop_signal ? "SIGTERM" : nullptr; }
 
-// The runtime's default action ends the program with status 3.
+// Without the handler, Ctrl+C ends a console program with the status that
+// says so (what a shell there takes for SIGINT); SIGTERM's default action
+// ends it with status 3.
 void end_by_stop_signal()
 {
     const int number = stop_signal;
     if (!number)
         return;
     std::fflush(nullptr);
+    if (number == SIGINT)
+        ExitProcess(STATUS_CONTROL_C_EXIT);
     std::signal(number, SIG_DFL);
     std::raise(number);
 }

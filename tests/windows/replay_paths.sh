@@ -5,7 +5,8 @@
 # log with CR LF line ends; its own log, written with "\n" line ends as on
 # Linux, is the Linux runner's log and passes its own --expect; what cannot
 # be done gets one message on standard error naming the path as given, and
-# leaves nothing behind.
+# leaves nothing behind; Ctrl+C leaves nothing either and ends the run as it
+# ends a console program.
 #   replay_paths.sh SOURCE_DIR WINDOWS_RUNNER WORK
 set -euo pipefail
 SOURCE_DIR=$1 RUNNER=$2 WORK=$3
@@ -63,6 +64,7 @@ frames_in_missing_folder|run|--frames "$W\\Ωmissing\\f" $SEED case.input 0 0|2|
 frames_onto_a_file|run|--frames "$W\\file" $SEED case.input 0 0|2|error \\file: already there and not an empty folder
 input_any_letters|run|--seed Ωcase.input|0|out $SEED
 input_missing|run|--seed Ωnone.input|2|error Ωnone.input: cannot be read: No such file or directory
+input_is_a_folder|run|--seed gfx|2|error gfx: cannot be read: Is a directory
 seed_of_crlf_input|run|--seed crlf.input|0|out $SEED
 expect_crlf_log|run|--expect crlf.log $SEED crlf.input|0|out
 log|run|$SEED case.input|0|log
@@ -111,5 +113,28 @@ while IFS='|' read -r tag folder arguments status check; do
   esac
   echo "$tag: as it should be"
 done <<< "$cases"
+
+# Ctrl+C (Wine turns SIGINT into it) while frames are written: the folder is
+# removed, and the run ends as Ctrl+C ends a console program, with
+# STATUS_CONTROL_C_EXIT (0xC000013A, of which Wine's status keeps 0x3A).
+echo "10000000 r ja" > "$AREA/run/long.input"
+before=$(listing)
+(cd "$AREA/run" && exec timeout 300 wine "$RUNNER" --frames "$W\\cframes" "$SEED" long.input 0 1000) \
+  2> "$LOGS/ctrl_c.err" &
+runner=$!
+for _ in $(seq 1200); do
+  compgen -G "$AREA/.cframes.partial-*/frame_000000.bmp" > /dev/null && break
+  sleep 0.1
+done
+compgen -G "$AREA/.cframes.partial-*/frame_000000.bmp" > /dev/null || fail "ctrl_c: no frame written within 120 s"
+kill -INT "$runner"
+got=0
+wait "$runner" || got=$?
+[ "$got" -eq $((0xC000013A & 0xFF)) ] || fail "ctrl_c: exit status $got: $(head -c 600 "$LOGS/ctrl_c.err")"
+[ "$(tr -d '\r' < "$LOGS/ctrl_c.err")" = "replay: stopped by SIGINT; $W\cframes is left as it was" ] \
+  || fail "ctrl_c: the message is $(cat "$LOGS/ctrl_c.err")"
+new=$(comm -3 <(echo "$before") <(listing) | tr '\n' ' ')
+[ -z "$new" ] || fail "ctrl_c: the folder changed: $new"
+echo "ctrl_c: as it should be"
 rm -rf "$WORK"
 echo "PASS"
