@@ -16,7 +16,8 @@ std::string frame_file_name(std::int64_t tick);
 // once every frame is in. Until then the target is untouched; a folder
 // that is given up (any failure, SIGINT or SIGTERM, or destruction before
 // commit) is removed with everything in it. From open to the end, SIGINT
-// and SIGTERM are only recorded, and end the run at the next call.
+// and SIGTERM are only recorded, and end the run at the next call; the
+// runner then ends by the signal (end_by_stop_signal).
 class FrameFolder {
 public:
     // `target` as given: any separators the platform takes, a trailing one

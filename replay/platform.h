@@ -52,7 +52,8 @@ const char* stop_signal_name();
 // Once the run has cleaned up: ends the program by the signal recorded, as
 // it would have ended without the runner's handler (its default action), so
 // that whoever started it (a shell loop stopped by Ctrl+C) sees the signal,
-// not an exit status. Returns when none was recorded.
+// not an exit status (on Windows, Ctrl+C's STATUS_CONTROL_C_EXIT). Returns
+// when none was recorded.
 void end_by_stop_signal();
 
 // Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be
