@@ -2,6 +2,7 @@
 #define REPLAY_FRAMES_H
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 struct BITMAP;
@@ -15,10 +16,13 @@ std::string frame_file_name(std::int64_t tick);
 // once every frame is in. Until then the target is untouched; a folder
 // that is given up (any failure, SIGINT or SIGTERM, or destruction before
 // commit) is removed with everything in it. From open to the end, SIGINT
-// and SIGTERM are only recorded, and end the run at the next call.
+// and SIGTERM are only recorded, and end the run at the next call; the
+// runner then ends by the signal (end_by_stop_signal).
 class FrameFolder {
 public:
-    explicit FrameFolder(const std::string& target);
+    // `target` as given: any separators the platform takes, a trailing one
+    // included, and any letters.
+    explicit FrameFolder(const std::filesystem::path& target);
     virtual ~FrameFolder();
     FrameFolder(const FrameFolder&) = delete;
     FrameFolder& operator=(const FrameFolder&) = delete;
@@ -38,8 +42,9 @@ public:
 private:
     void discard();
 
-    std::string target;
-    std::string staging;
+    std::filesystem::path target;
+    std::string target_name;   // for messages, in UTF-8
+    std::filesystem::path staging;
 };
 
 #endif

@@ -145,13 +145,18 @@ LineRead read_line(std::FILE* file, std::string& line)
     line.clear();
     for (;;) {
         const int c = std::getc(file);
-        if (c == EOF)
+        if (c == EOF || c == '\n') {
+            // A line written on Windows ends in "\r\n": the same line.
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (c == '\n')
+                return LineRead::Line;
             return std::ferror(file)              ? LineRead::Fault
                 : line.empty() && std::feof(file) ? LineRead::End
                                                   : LineRead::Line;
-        if (c == '\n')
-            return LineRead::Line;
-        if (line.size() == MAX_INPUT_LINE)
+        }
+        // One more character only for the '\r' of a "\r\n".
+        if (line.size() == MAX_INPUT_LINE + (c == '\r' ? 1 : 0) || line.size() > MAX_INPUT_LINE)
             return LineRead::Fault;
         line.push_back(static_cast<char>(c));
     }

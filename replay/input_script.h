@@ -16,7 +16,8 @@
 // "udlrja" (up, down, left, right, jump, action).
 // Blank lines and everything after '#' are ignored; the first line that is
 // exactly "# seed: N" names the seed the input was recorded from. A line
-// holds at most MAX_INPUT_LINE characters. See replay/README.md.
+// holds at most MAX_INPUT_LINE characters besides its line end, "\n" or
+// "\r\n". See replay/README.md.
 struct InputRun {
     std::int64_t count = 0;   // ticks, 1 to MAX_RUN
     TickInput input;
@@ -28,7 +29,8 @@ constexpr std::int64_t MAX_RUN = 10000000;
 constexpr std::size_t MAX_INPUT_LINE = 1000;
 
 enum class LineRead { Line, End, Fault };
-// Reads the next line of `file`, without its '\n', into `line`: Line (also
+// Reads the next line of `file`, without its line end ("\n", or "\r\n" as
+// Windows writes it, the same line on every platform), into `line`: Line (also
 // for a last line without '\n'), End at the end of the file, Fault when
 // the file cannot be read (its error flag set, errno saying why) or the
 // line goes past MAX_INPUT_LINE characters (the rest is not read).

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/grid.h"
@@ -54,11 +56,12 @@ bool parse_number(const std::string& text, std::uint64_t limit, std::uint64_t& v
     return errno == 0 && value <= limit;
 }
 
-bool parse_options(int argc, char** argv, Options& options)
+bool parse_options(const std::vector<std::string>& args, Options& options)
 {
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    const std::size_t argc = args.size();
+    for (std::size_t i = 0; i < argc; ++i) {
+        const std::string& arg = args[i];
         if (arg == "--state")
             options.state = true;
         else if (arg == "--show")
@@ -66,9 +69,9 @@ bool parse_options(int argc, char** argv, Options& options)
         else if (arg == "--seed")
             options.seed_only = true;
         else if (arg == "--expect" && i + 1 < argc)
-            options.expect_path = argv[++i];
+            options.expect_path = args[++i];
         else if (arg == "--frames" && i + 1 < argc)
-            options.frames_dir = argv[++i];
+            options.frames_dir = args[++i];
         else if (!arg.empty() && arg[0] == '-')
             return false;
         else
@@ -149,7 +152,7 @@ int write_log(const Options& options, const std::vector<InputRun>& runs, LogSink
 // The frames of ticks first .. last, all of them or none.
 int write_frames(const Options& options, const std::vector<InputRun>& runs, std::int64_t first, std::int64_t last)
 {
-    FrameFolder folder(options.frames_dir);
+    FrameFolder folder(std::filesystem::u8path(options.frames_dir));
     std::string error;
     if (!folder.open(error))
         return unusable(error);
@@ -179,20 +182,52 @@ int write_seed(const Options& options, const std::optional<std::uint32_t>& seed)
     return write_standard_output(line.c_str(), true) ? RUN_OK : RUN_UNUSABLE;
 }
 
-}   // namespace
-
-int main(int argc, char** argv)
+// Opens a file named by an argument (in UTF-8) for reading; a message
+// naming it when it cannot be opened.
+std::FILE* open_argument(const std::string& name, std::string& error)
 {
-    refuse_oversized_writes();
-    Options options;
-    if (!parse_options(argc, argv, options)) {
-        std::fputs(USAGE, stderr);
-        return RUN_UNUSABLE;
-    }
+    const std::filesystem::path path = std::filesystem::u8path(name);
+    errno = 0;
+    std::FILE* file = open_file(path, "rb");
+    if (file)
+        return file;
+    // Windows opens no folder as a file, and says only "Permission denied".
+    int fault = errno ? errno : EIO;
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown))
+        fault = EISDIR;
+    error = name + ": cannot be read: " + std::strerror(fault);
+    return nullptr;
+}
+
+bool read_input(const std::string& name, std::vector<InputRun>& runs, std::optional<std::uint32_t>& seed,
+                std::string& error)
+{
+    std::FILE* file = open_argument(name, error);
+    if (!file)
+        return false;
+    const bool read = read_input_stream(file, name, runs, error, &seed);
+    std::fclose(file);
+    return read;
+}
+
+// The library's messages (the assets cannot be loaded) go to standard
+// error, as the runner's own do: without a system driver the library would
+// print them to standard output, into the log.
+void library_message(const char* text)
+{
+    std::string line = text;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    std::fprintf(stderr, "replay: %s\n", line.c_str());
+}
+
+int run(const Options& options)
+{
     std::vector<InputRun> runs;
     std::optional<std::uint32_t> recorded_seed;
     std::string error;
-    if (!read_input_script(options.input_path, runs, error, &recorded_seed))
+    if (!read_input(options.input_path, runs, recorded_seed, error))
         return unusable(error);
     if (options.seed_only)
         return write_seed(options, recorded_seed);
@@ -201,11 +236,8 @@ int main(int argc, char** argv)
     if (!range_error.empty())
         return unusable(range_error);
     std::FILE* expected = nullptr;
-    if (!options.expect_path.empty()) {
-        expected = std::fopen(options.expect_path.c_str(), "rb");
-        if (!expected)
-            return unusable(options.expect_path + ": cannot be read: " + std::strerror(errno));
-    }
+    if (!options.expect_path.empty() && !(expected = open_argument(options.expect_path, error)))
+        return unusable(error);
     // Only the window needs a system driver; everything else runs without
     // a display. The library's error codes are kept apart from errno, which
     // then still says why a file failed.
@@ -218,6 +250,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "replay: the library cannot start: %s\n", allegro_error);
         return RUN_UNUSABLE;
     }
+    system_driver->message = library_message;
     LogSink sink(options.state, expected);
     if (options.show)
         return show_recording(options.seed, runs, expected ? &sink : nullptr);
@@ -226,4 +259,20 @@ int main(int argc, char** argv)
         return write_frames(options, runs, options.range_given ? static_cast<std::int64_t>(options.first) : 0,
                             options.range_given ? static_cast<std::int64_t>(options.last) : length);
     return write_log(options, runs, sink);
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    refuse_oversized_writes();
+    binary_standard_output();
+    Options options;
+    if (!parse_options(program_arguments(argc, argv), options)) {
+        std::fputs(USAGE, stderr);
+        return RUN_UNUSABLE;
+    }
+    const int status = run(options);
+    end_by_stop_signal();
+    return status;
 }

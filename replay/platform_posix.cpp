@@ -10,7 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
-PathKind path_kind(const std::string& path)
+namespace fs = std::filesystem;
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::FILE* open_file(const fs::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+void binary_standard_output() {}
+
+PathKind path_kind(const fs::path& path)
 {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0)
@@ -30,29 +41,31 @@ PathKind path_kind(const std::string& path)
     return kind;
 }
 
-bool make_unique_folder(std::string& pattern)
+bool make_unique_folder(fs::path& pattern)
 {
-    if (!mkdtemp(&pattern[0]))
+    std::string name = pattern.native();
+    if (!mkdtemp(&name[0]))
         return false;
+    pattern = name;
     const mode_t mask = umask(0);
     umask(mask);
     chmod(pattern.c_str(), 0777 & ~mask);
     return true;
 }
 
-void remove_folder(const std::string& path)
+void remove_folder(const fs::path& path)
 {
     if (DIR* folder = opendir(path.c_str())) {
         while (const dirent* entry = readdir(folder))
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                unlink((path + "/" + entry->d_name).c_str());
+                unlink((path / entry->d_name).c_str());
         closedir(folder);
     }
     rmdir(path.c_str());
 }
 
-// rename(2) replaces an empty folder in one step.
-bool move_folder(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+// rename(2) replaces an empty folder in one step, or leaves it.
+bool move_folder(const fs::path& from, const fs::path& to) { return rename(from.c_str(), to.c_str()) == 0; }
 
 // The handler only records the signal: the run notices it between steps
 // and cleans up from there, where any call may be made.
@@ -83,5 +96,15 @@ void release_stop_signals()
 }
 
 const char* stop_signal_name() { return stop_signal == SIGINT ? "SIGINT" : stop_signal ? "SIGTERM" : nullptr; }
+
+void end_by_stop_signal()
+{
+    const int number = stop_signal;
+    if (!number)
+        return;
+    std::fflush(nullptr);
+    signal(number, SIG_DFL);
+    raise(number);
+}
 
 void refuse_oversized_writes() { signal(SIGXFSZ, SIG_IGN); }

@@ -220,9 +220,12 @@ void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name << " " << c.
 
 class FramesTest : public ::testing::TestWithParam<FramesCase> {};
 
-// The runner writes the range a few frames at a time, each part removed
-// once it is compared, so that a long range never fills the disk.
-constexpr long FRAMES_PER_PART = 25;
+// The runner writes the range a part at a time, each part removed once it
+// is compared, so that a long range never fills the disk (a part takes 90
+// MB). Each part replays the run from tick 0, which costs far more than its
+// frames: parts of 25 took the README animation's case past two minutes on
+// two busy cores.
+constexpr long FRAMES_PER_PART = 100;
 
 TEST_P(FramesTest, EachFrameFileIsTheScreenTheGameShowsAfterThatTick)
 {

@@ -1,7 +1,8 @@
 // The replay runner's input reader, and the runner run as a person would run
 // it where something fails: every failure ends with status 2, one message
 // and nothing left behind, whatever ends it (a bad input, a full disk, a
-// file-size limit, a link, a signal).
+// file-size limit, a link, missing assets); a signal cleans up the same way
+// and then ends the run by that signal.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "replay/input_script.h"
+#include "replay/platform.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +78,11 @@ const ReadCase READ_CASES[] = {
     {"WordAfterThePads", "5 - - quit\n", ":1: only \"@N\" and \"esc\" may follow the two pads, each once", 0, {}},
     {"WordAfterEsc", "5 - - esc esc\n", ":1: only \"@N\" and \"esc\" may follow the two pads, each once", 0, {}},
     {"LineTooLong", "5 - -\n" + LONGEST_LINE + " \n", ":2: longer than 1000 characters", 0, {}},
+    // Written on Windows: every line ends in "\r\n".
+    {"CrLfLineEnds", "# seed: 17\r\n20 r -\r\n\r\n5 - - esc\r\n", nullptr, 2, 17u},
+    {"CrLfLongestLine", LONGEST_LINE + "\r\n# seed: 3\r\n7 - -\r", nullptr, 2, 3u},
+    {"CrLfLineTooLong", LONGEST_LINE + " \r\n", ":1: longer than 1000 characters", 0, {}},
+    {"CrLfSeedTooLarge", "# seed: 4294967296\r\n", ":1: the seed must be a number from 0 to 4294967295", 0, {}},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.tag; }
@@ -123,22 +130,49 @@ TEST(InputReadTest, OneRunHoldsItsCountNotItsTicks)
 // A started program, its standard error going to a file.
 class RunningProgram {
 public:
-    RunningProgram(const std::vector<std::string>& arguments, const fs::path& errors_file) : errors(errors_file)
+    // Standard output goes to `output_file` (/dev/null when empty). SIGINT
+    // and SIGTERM start at their default actions, whatever this process
+    // was given (a background job ignores SIGINT). With `own_group` the
+    // program leads a process group of its own, which signal_group reaches
+    // as a terminal's Ctrl+C does.
+    RunningProgram(const std::vector<std::string>& arguments, const fs::path& errors_file,
+                   const fs::path& output_file = fs::path(), bool own_group = false)
+        : errors(errors_file)
     {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        const std::string output = output_file.empty() ? "/dev/null" : output_file.string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        short flags = POSIX_SPAWN_SETSIGDEF;
+        if (own_group) {
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
+        posix_spawnattr_setflags(&attributes, flags);
+        if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0)
             pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        group = own_group;
     }
     virtual ~RunningProgram()
     {
+        // The group's id is its leader's pid, not free for reuse before
+        // the leader is waited for.
+        if (pid > 0 && group && !ended)
+            kill(-pid, SIGKILL);
         if (pid > 0 && !ended) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -149,6 +183,7 @@ public:
 
     bool started() const { return pid > 0; }
     void signal(int number) const { kill(pid, number); }
+    void signal_group(int number) const { kill(-pid, number); }
 
     // Waits up to `limit` for `condition`, checking it every few
     // milliseconds; false if it still does not hold, or the program ended.
@@ -172,6 +207,14 @@ public:
         return ended && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     }
 
+    // The signal that ended the program within `limit`; 0 if it exited or
+    // did not end in time.
+    int end_signal(std::chrono::seconds limit)
+    {
+        wait_until([] { return false; }, limit);
+        return ended && WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+    }
+
     std::string error_text() const { return file_text(errors); }
 
 private:
@@ -190,6 +233,7 @@ private:
 
     fs::path errors;
     pid_t pid = -1;
+    bool group = false;
     bool ended = false;
     int wait_status = 0;
 };
@@ -229,6 +273,11 @@ const FailureCase FAILURE_CASES[] = {
     {"RecordingPast32Bits", "$R --frames $W/f 2 $W/long.input 2150000000 2150000001",
      "ticks 2150000000 to 2150000001 are outside the recording, which has ticks 0 to 2150000000"},
     {"NoSeedLine", "$R --seed $W/noseed.input", "noseed.input: has no \"# seed: N\" line"},
+    {"FramesFolderInAMissingFolder", "$R --frames $W/missing/f 2 $CASE 0 1",
+     "missing/f: cannot be written: No such file or directory"},
+    // The library's message goes to standard error; the log stays empty.
+    {"AssetsMissing", "log=$(cd $W && $R 2 $CASE); status=$?; [ -z \"$log\" ] || exit 99; exit $status",
+     "/gfx/gfx.bmp: the file is missing"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.tag; }
@@ -272,17 +321,73 @@ TEST_P(RunnerFailureTest, EndsWithStatus2AndOneMessageLeavingNothingBehind)
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerFailureTest, ::testing::ValuesIn(FAILURE_CASES),
                          [](const ::testing::TestParamInfo<FailureCase>& c) { return std::string(c.param.tag); });
 
-TEST(RunnerSeedTest, GivesTheSeedOfTheRecording)
+std::uint32_t seed_of(const std::string& input)
 {
-    const ScratchFolder logs("snowrace-runner-log");
-    const std::string output = (logs.path / "stdout").string();
-    RunningProgram run({"bash", "-c", "\"$0\" --seed \"$1\" > \"$2\"", REPLAY_PATH,
-                        ROOT + "/tests/replays/climb_to_top.input", output},
-                       logs.path / "stderr");
-    ASSERT_TRUE(run.started());
-    ASSERT_EQ(run.status(RUN_LIMIT), 0) << run.error_text();
-    EXPECT_EQ(file_text(output), "251\n");
+    std::vector<InputRun> runs;
+    std::optional<std::uint32_t> seed;
+    std::string error;
+    return read_input_script(input, runs, error, &seed) && seed ? *seed : 0;
 }
+
+// `text` with every "\n" made "\r\n", as a Windows editor saves it.
+std::string with_crlf(const std::string& text)
+{
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+struct RunCase {
+    const char* tag;
+    // As for the failures; SEED is the seed of CASE, and W holds crlf.input
+    // and crlf.log (CASE and its log with "\r\n" line ends) and empty.
+    const char* command;
+    int status;
+    const char* output;   // all of standard output, SEED standing for the seed
+};
+
+const RunCase RUN_CASES[] = {
+    {"SeedOfTheRecording", "$R --seed $ROOT/tests/replays/climb_to_top.input", 0, "251\n"},
+    {"SeedOfACrLfInput", "$R --seed $W/crlf.input", 0, "SEED\n"},
+    {"CrLfLogAgainstCrLfInput", "$R --expect $W/crlf.log $SEED $W/crlf.input", 0, ""},
+    {"CrLfLogThatDiffers", "$R --expect <(sed '9s/^8 1 /8 2 /' $W/crlf.log) $SEED $W/crlf.input 2> /dev/null", 1, ""},
+    {"FramesFolderWithATrailingSlash", "$R --frames $W/f/ $SEED $CASE 0 1 && ls -A $W/f", 0,
+     "frame_000000.bmp\nframe_000001.bmp\n"},
+    {"FramesFolderThroughItsParent", "$R --frames $W/empty/../f $SEED $CASE 1 1 && ls -A $W/f", 0,
+     "frame_000001.bmp\n"},
+    {"FramesFolderOfAnyLetters", "$R --frames $W/Ωframes $SEED $CASE 0 0 && ls -A $W", 0,
+     "crlf.input\ncrlf.log\nempty\nΩframes\n"},
+    {"FramesIntoAnEmptyFolder", "$R --frames $W/empty $SEED $CASE 0 0 && ls -A $W/empty", 0, "frame_000000.bmp\n"},
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.tag; }
+
+class RunnerRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunnerRunTest, WritesWhatTheRunGives)
+{
+    const RunCase& c = GetParam();
+    const ScratchFolder work("snowrace-runner");
+    const ScratchFolder logs("snowrace-runner-log");
+    std::ofstream(work.path / "crlf.input", std::ios::binary) << with_crlf(file_text(CASE));
+    std::ofstream(work.path / "crlf.log", std::ios::binary)
+        << with_crlf(file_text(ROOT + "/tests/replays/block_knock_down.log"));
+    fs::create_directory(work.path / "empty");
+    const std::string seed = std::to_string(seed_of(CASE));
+    std::string wanted = c.output;
+    if (wanted.rfind("SEED", 0) == 0)
+        wanted.replace(0, 4, seed);
+    RunningProgram run({"env", "ROOT=" + ROOT, "R=" + std::string(REPLAY_PATH), "W=" + work.path.string(),
+                        "CASE=" + CASE, "SEED=" + seed, "bash", "-c", "cd \"$ROOT\" && " + std::string(c.command)},
+                       logs.path / "stderr", logs.path / "stdout");
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.status(RUN_LIMIT), c.status) << run.error_text();
+    EXPECT_EQ(file_text(logs.path / "stdout"), wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRunTest, ::testing::ValuesIn(RUN_CASES),
+                         [](const ::testing::TestParamInfo<RunCase>& c) { return std::string(c.param.tag); });
 
 struct StopCase {
     const char* tag;
@@ -305,7 +410,7 @@ class RunnerStopTest : public ::testing::TestWithParam<StopCase> {};
 
 // A signal sent to a real run writing frames, once its hidden folder (and a
 // frame in it) is there.
-TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsWithStatus2)
+TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsByTheSignal)
 {
     const StopCase& c = GetParam();
     const ScratchFolder work("snowrace-runner");
@@ -327,7 +432,7 @@ TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsWithStatus2)
     };
     ASSERT_TRUE(run.wait_until(unfinished, RUN_LIMIT)) << run.error_text();
     run.signal(c.signal);
-    EXPECT_EQ(run.status(RUN_LIMIT), 2);
+    EXPECT_EQ(run.end_signal(RUN_LIMIT), c.signal);
     EXPECT_EQ(run.error_text(),
               "replay: stopped by " + std::string(c.name) + "; " + (work.path / "frames").string()
                   + " is left as it was\n");
@@ -336,5 +441,89 @@ TEST_P(RunnerStopTest, RemovesTheUnfinishedFramesAndEndsWithStatus2)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStopTest, ::testing::ValuesIn(STOP_CASES),
                          [](const ::testing::TestParamInfo<StopCase>& c) { return std::string(c.param.tag); });
+
+// Ctrl+C reaches the shell and the run it waits for; the shell goes on after
+// a run that exits with a status of its own (it took the signal as handled),
+// and stops after one that the signal ended.
+TEST(RunnerStopTest, CtrlCStopsTheShellLoopOverRuns)
+{
+    const ScratchFolder work("snowrace-runner");
+    const ScratchFolder logs("snowrace-runner-log");
+    std::ofstream(work.path / "long.input") << "10000000 r ja\n";
+    const std::string loop = "cd \"$ROOT\" && for run in 1 2; do"
+                             " \"$R\" --frames \"$W/frames$run\" 3 \"$W/long.input\" 9999999 10000000;"
+                             " touch \"$W/after$run\"; done";
+    RunningProgram shell(
+        {"env", "ROOT=" + ROOT, "R=" + std::string(REPLAY_PATH), "W=" + work.path.string(), "bash", "-c", loop},
+        logs.path / "stderr", fs::path(), true);
+    ASSERT_TRUE(shell.started());
+    const auto partial = [&] {
+        std::error_code error;
+        for (fs::directory_iterator entry(work.path, error), end; !error && entry != end; entry.increment(error))
+            if (entry->path().filename().string().rfind(".frames1.partial-", 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(shell.wait_until(partial, RUN_LIMIT)) << shell.error_text();
+    shell.signal_group(SIGINT);
+    // The loop going on would start a second long run: seen at its mark.
+    const auto went_on = [&] { return fs::exists(work.path / "after1"); };
+    ASSERT_FALSE(shell.wait_until(went_on, RUN_LIMIT)) << "the loop went on after Ctrl+C";
+    EXPECT_EQ(shell.end_signal(RUN_LIMIT), SIGINT) << shell.error_text();
+    EXPECT_EQ(names_in(work.path), std::vector<std::string>{"long.input"});
+}
+
+struct MoveCase {
+    const char* tag;
+    bool source;          // the folder to move is there, holding one file
+    const char* target;   // "missing", "empty", "full" (a folder holding a file) or "file"
+    bool moves;
+};
+
+const MoveCase MOVE_CASES[] = {
+    {"OntoNothing", true, "missing", true},
+    {"OntoAnEmptyFolder", true, "empty", true},
+    {"OntoAFolderThatHoldsAFile", true, "full", false},
+    {"OntoAFile", true, "file", false},
+    {"MissingSourceOntoAnEmptyFolder", false, "empty", false},
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.tag; }
+
+class MoveFolderTest : public ::testing::TestWithParam<MoveCase> {};
+
+// The frames' last step: done, or the target exactly as it was.
+TEST_P(MoveFolderTest, MovesTheFolderOrLeavesTheTargetAsItWas)
+{
+    const MoveCase& c = GetParam();
+    const ScratchFolder work("snowrace-move");
+    const fs::path from = work.path / "from", to = work.path / "to";
+    if (c.source) {
+        fs::create_directory(from);
+        std::ofstream(from / "frame") << "frame\n";
+    }
+    const std::string target = c.target;
+    if (target != "missing" && target != "file")
+        fs::create_directory(to);
+    if (target == "full")
+        std::ofstream(to / "kept") << "kept\n";
+    if (target == "file")
+        std::ofstream(to) << "kept\n";
+    const std::vector<std::string> before = names_in(work.path);
+    ASSERT_EQ(move_folder(from, to), c.moves);
+    if (c.moves) {
+        EXPECT_EQ(names_in(work.path), std::vector<std::string>{"to"});
+        EXPECT_EQ(file_text(to / "frame"), "frame\n");
+        return;
+    }
+    EXPECT_EQ(names_in(work.path), before);
+    if (target == "empty")
+        EXPECT_TRUE(fs::is_directory(to) && fs::is_empty(to));
+    else
+        EXPECT_EQ(file_text(target == "file" ? to : to / "kept"), "kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveFolderTest, ::testing::ValuesIn(MOVE_CASES),
+                         [](const ::testing::TestParamInfo<MoveCase>& c) { return std::string(c.param.tag); });
 
 }   // namespace
