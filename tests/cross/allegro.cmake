@@ -24,3 +24,7 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${allegro_include}
   # The linker finds the library's own dependencies (libX11 and the rest) there.
   INTERFACE_LINK_OPTIONS "-Wl,-rpath-link,/usr/lib/${SNOWRACE_MULTIARCH}")
+# The target's Xlib, which the game calls beside the library (libx11-6:ARCH,
+# which the library's package needs).
+add_library(X11::X11 SHARED IMPORTED)
+set_target_properties(X11::X11 PROPERTIES IMPORTED_LOCATION /usr/lib/${SNOWRACE_MULTIARCH}/libX11.so.6)
