@@ -36,8 +36,8 @@ void end_if_killed();
 void begin_message_box();
 void end_message_box();
 
-// Between this file's source and each system's (termination_x11.cpp,
-// termination_windows.cpp), not for other callers.
+// The rest lies between termination.cpp and each system's source
+// (termination_x11.cpp, termination_windows.cpp); no other file calls it.
 
 // The system's watcher calls this on a kill, outside the main flow: records
 // the first one, and ends the program by it at once if the main flow will
