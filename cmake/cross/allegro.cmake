@@ -30,3 +30,7 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
   IMPORTED_LOCATION ${allegro_library}
   INTERFACE_INCLUDE_DIRECTORIES ${SNOWRACE_TARGET_ROOT}/root/usr/include
   INTERFACE_LINK_OPTIONS "-Wl,-rpath-link,/usr/lib/${SNOWRACE_MULTIARCH}")
+# The target's Xlib, which the game calls beside the library (libx11-6:ARCH,
+# which the library's package needs).
+add_library(X11::X11 SHARED IMPORTED)
+set_target_properties(X11::X11 PROPERTIES IMPORTED_LOCATION /usr/lib/${SNOWRACE_MULTIARCH}/libX11.so.6)

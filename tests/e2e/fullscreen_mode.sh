@@ -3,7 +3,8 @@
 # shows a 1024 x 768 desktop and offers a 640 x 480 mode; while the game
 # runs the display shows 640 x 480 (the mode switch the library makes, which
 # xvidtune reads back), and the desktop's own mode is back once the game has
-# ended by Esc during a round, by the close button, or by a kill (SIGTERM).
+# ended by Esc during a round, by the close button, or by a kill (SIGTERM,
+# which ends it by that signal; kill_signals.sh has every kill and place).
 # On a server with no 640 x 480 mode the library takes the next larger mode:
 # the game shows in the middle of the 1024 x 768 display, and the desktop is
 # as it was after the game.
@@ -12,63 +13,6 @@ SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3
 
 command -v Xorg >/dev/null || fail "Xorg is not installed"
 command -v xvidtune >/dev/null || fail "xvidtune is not installed"
-
-# Writes an xorg.conf for the dummy driver to $1 with the monitor's
-# horizontal and vertical ranges $2 and $3 (kHz, Hz), which also decide
-# which of the server's built-in modes it offers, and the modes named after
-# them, each one of the modelines below.
-write_xorg_conf() {
-  local file=$1 hsync=$2 vrefresh=$3
-  shift 3
-  {
-    cat <<CONF
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "AutoEnableDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "card"
-  Driver "dummy"
-  VideoRam 16384
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync $hsync
-  VertRefresh $vrefresh
-  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
-  Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "card"
-  Monitor "monitor"
-  DefaultDepth 16
-  SubSection "Display"
-    Depth 16
-CONF
-    echo "    Virtual 1024 768"
-    printf '    Modes'; printf ' "%s"' "$@"; echo
-    echo '  EndSubSection'
-    echo 'EndSection'
-  } >"$file"
-}
-
-# The mode the display shows now, as WIDTHxHEIGHT.
-current_mode() {
-  timeout 10 xvidtune -show 2>/dev/null | awk '{ gsub(/"/, "", $1); print $1; exit }'
-}
-
-# Waits at most $1 seconds for the display to show mode $2; $3 says when.
-expect_mode() {
-  local mode
-  for _ in $(seq $(( $1 * 10 ))); do
-    mode=$(current_mode)
-    [ "$mode" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$3: the display shows ${mode:-no mode}, expected $2"
-}
 
 # Starts the game and opens a round, checking the mode on the title and in
 # play.
@@ -102,6 +46,7 @@ game=$(pgrep -P "$GAME_PID")
 kill -TERM "$game"
 wait_game 10
 [ "$STATUS" != running ] || fail "the game did not end on SIGTERM"
+[ "$STATUS" = 143 ] || fail "SIGTERM during play: exit status $STATUS, expected 143 (ended by the signal)"
 expect_mode 5 1024x768 "the desktop after the game was killed"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 

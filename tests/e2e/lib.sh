@@ -109,6 +109,63 @@ start_xorg() {
   wait_server Xorg
 }
 
+# Writes an xorg.conf for the dummy driver to $1 with the monitor's
+# horizontal and vertical ranges $2 and $3 (kHz, Hz), which also decide
+# which of the server's built-in modes it offers, and the modes named after
+# them, each one of the modelines below.
+write_xorg_conf() {
+  local file=$1 hsync=$2 vrefresh=$3
+  shift 3
+  {
+    cat <<CONF
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam 16384
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync $hsync
+  VertRefresh $vrefresh
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 16
+  SubSection "Display"
+    Depth 16
+CONF
+    echo "    Virtual 1024 768"
+    printf '    Modes'; printf ' "%s"' "$@"; echo
+    echo '  EndSubSection'
+    echo 'EndSection'
+  } >"$file"
+}
+
+# The mode the display shows now, as WIDTHxHEIGHT.
+current_mode() {
+  timeout 10 xvidtune -show 2>/dev/null | awk '{ gsub(/"/, "", $1); print $1; exit }'
+}
+
+# Waits at most $1 seconds for the display to show mode $2; $3 says when.
+expect_mode() {
+  local mode
+  for _ in $(seq $(( $1 * 10 ))); do
+    mode=$(current_mode)
+    [ "$mode" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: the display shows ${mode:-no mode}, expected $2"
+}
+
 # Stops the X server started last, killing it if it has not ended within
 # 10 s.
 stop_server() {

@@ -1,0 +1,84 @@
+#include "shell/termination.h"
+
+#include <X11/Xlib.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+static constexpr int KILLS[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
+
+// The kills that were not ignored when the program started. Blocked in the
+// main flow before any other thread starts, and so in every thread (the
+// library's block all signals besides); the watcher takes them with sigwait.
+static sigset_t watched;
+// The main flow's mask before that, which a child process gets back.
+static sigset_t started_mask;
+static pid_t program_pid;
+
+static void* watch(void*)
+{
+    for (;;) {
+        int signal_number = 0;
+        if (sigwait(&watched, &signal_number) == 0)
+            note_kill(signal_number);
+    }
+}
+
+// Runs in a child process between fork and exec: the library's message box
+// forks xmessage and waits for it. The child takes kills as the program was
+// started to, and is killed when the program ends, so that a kill ending the
+// program while the box is up takes the box with it.
+static void in_child()
+{
+    pthread_sigmask(SIG_SETMASK, &started_mask, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program may have ended before the line above.
+    if (getppid() != program_pid)
+        _exit(EXIT_FAILURE);
+}
+
+// Xlib calls this when the connection to the X server breaks and ends the
+// process if it returns; exit would run the library's teardown, which waits
+// for ever on the display that is gone. Nothing of the display is left to
+// give back.
+static int on_display_lost(Display*)
+{
+    const int signal_number = caught_kill();
+    end_by_signal(signal_number != 0 ? signal_number : SIGHUP);
+}
+
+void watch_kills()
+{
+    sigemptyset(&watched);
+    for (const int signal_number : KILLS) {
+        struct sigaction action {};
+        if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+            sigaddset(&watched, signal_number);
+    }
+    pthread_sigmask(SIG_BLOCK, &watched, &started_mask);
+    program_pid = getpid();
+    pthread_t watcher;
+    if (pthread_create(&watcher, nullptr, watch, nullptr) == 0) {
+        pthread_detach(watcher);
+        pthread_atfork(nullptr, nullptr, in_child);
+    } else {
+        // Without a watcher the kills are left to the library's handlers.
+        pthread_sigmask(SIG_SETMASK, &started_mask, nullptr);
+    }
+    XSetIOErrorHandler(on_display_lost);
+}
+
+void end_by_signal(int signal_number)
+{
+    std::signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal_number);
+    // Not reached: the default action of every kill ends the process.
+    _exit(128 + signal_number);
+}

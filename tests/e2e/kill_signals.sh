@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Every kill (SIGTERM, SIGINT, SIGQUIT, SIGHUP) ends the game at once by that
+# same signal, status 128 + N, wherever it lands: on the title, while the
+# doors open, in play, and while a message box is up (a damaged sheet, a
+# refused timer, a display mode refused because another program holds the
+# keyboard). The display is Xorg's dummy driver, where the game switches the
+# desktop from 1024 x 768 to 640 x 480: the desktop's mode is back after
+# every kill, and a message box goes with the game. The X server's end (as
+# at a logout) ends a running game by SIGHUP, also while a box is up, and
+# with a SIGTERM at the same moment the game ends by one of the two, where
+# the library's teardown once waited for ever on the display that was gone.
+# A kill the game was started to ignore (nohup) stays ignored.
+SNOWRACE=$1 SOURCE_DIR=$2 REFUSE_TIMER_LIB=$3 GRAB_KEYBOARD=$4
+. "$(dirname "$0")/lib.sh"
+
+command -v Xorg >/dev/null || fail "Xorg is not installed"
+command -v xvidtune >/dev/null || fail "xvidtune is not installed"
+[ -f "$REFUSE_TIMER_LIB" ] || fail "no preload library $REFUSE_TIMER_LIB"
+FAKETIME_LIB=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1)
+[ -n "$FAKETIME_LIB" ] || fail "libfaketime is not installed"
+# SIGQUIT's default action dumps core: none into the data folders.
+ulimit -c 0
+
+# A message box that stays up until it is dismissed, here never: it records
+# its arguments as lib.sh's does, then its process id once it is up, and
+# waits as the same process, which the game's end must take with it.
+BOX_PID_FILE="$WORK/box.pid"
+export BOX_PID_FILE
+cat >"$WORK/bin/xmessage" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$*" | tr '\n' ' ' >>"$XMESSAGE_LOG"
+echo >>"$XMESSAGE_LOG"
+echo $$ >"$BOX_PID_FILE"
+exec sleep 300
+SCRIPT
+
+GRAB_PID=
+trap 'box_pid=$(cat "$BOX_PID_FILE" 2>/dev/null); [ -z "$box_pid" ] || kill -9 "$box_pid" 2>/dev/null
+      [ -z "$GRAB_PID" ] || kill -9 "$GRAB_PID" 2>/dev/null; cleanup' EXIT
+
+damaged=$(copy_data)
+head -c 1000 "$SOURCE_DIR/gfx/gfx.bmp" >"$damaged/gfx/gfx.bmp"
+
+# The doors while they open: the middle shows the field, while the left
+# door still covers the strip beside where the open door ends.
+is_doors() {
+  colour_count "$1" 40x200+300+140 100 100 120
+  [ "$N" -le 4000 ] || return 1
+  colour_count "$1" 20x200+110+140 100 100 120
+  [ "$N" -ge 3000 ]
+}
+
+# Waits for the message box; $1 is what it must say.
+wait_box() {
+  wait_for 20 "a message box" test -s "$BOX_PID_FILE"
+  grep -qF "$1" "$XMESSAGE_LOG" || fail "the message box does not say \"$1\": $(cat "$XMESSAGE_LOG")"
+}
+
+# The box's process has ended (a zombie that nothing reaps counts).
+box_gone() {
+  local pid
+  pid=$(cat "$BOX_PID_FILE")
+  [ ! -e "/proc/$pid" ] || [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = Z ]
+}
+
+# The places a kill lands in: each function starts the game and returns once
+# it is there.
+reach_title() {
+  start_game "$SOURCE_DIR"
+  wait_window 20 snowrace
+  wait_screen title is_title 20
+  expect_mode 10 640x480 "the game on its title"
+}
+
+reach_play() {
+  reach_title
+  open_round opened
+  expect_mode 1 640x480 "the game in play"
+}
+
+# The game's clock runs ten times slower (libfaketime slows the clock and
+# the timer thread's waits alike), so that the doors take 7 s to open. Enter
+# is held for five of the slow ticks; a game far behind the clock may see
+# none of them down, so it is pressed again, at most three times in all.
+reach_doors() {
+  GAME_WRAPPER=(env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="+0 x0.1")
+  start_game "$SOURCE_DIR"
+  GAME_WRAPPER=()
+  wait_window 20 snowrace
+  wait_screen title is_title 30
+  expect_mode 10 640x480 "the game on its title"
+  local end
+  for _ in 1 2 3; do
+    hold_key Return 1
+    end=$(( SECONDS + 10 ))
+    while [ $SECONDS -lt $end ]; do
+      screenshot doors
+      is_doors doors && return 0
+      still_running "waiting for the doors"
+      sleep 0.1
+    done
+  done
+  fail "three presses of Enter showed no doors opening"
+}
+
+reach_sheet() {
+  start_game "$damaged"
+  wait_box "$damaged/gfx/gfx.bmp: the pixel data is truncated."
+}
+
+reach_timer() {
+  GAME_WRAPPER=(env LD_PRELOAD="$REFUSE_TIMER_LIB" REFUSE_TIMER=thread)
+  start_game "$SOURCE_DIR"
+  GAME_WRAPPER=()
+  wait_box "Unable to start the game's clock: the library's timer cannot be installed."
+}
+
+reach_gfx() {
+  "$GRAB_KEYBOARD" >"$WORK/grab.out" 2>&1 &
+  GRAB_PID=$!
+  wait_for 10 "the keyboard grabbed by another program" grep -q grabbed "$WORK/grab.out"
+  start_game "$SOURCE_DIR"
+  wait_box "Unable to set gfx mode"
+}
+
+# Ends what reach_$1 started beside the game.
+leave() {
+  if [ "$1" = gfx ]; then
+    end_process "$GRAB_PID" 10
+    GRAB_PID=
+  fi
+}
+
+# The place, and whether a message box is up there.
+PLACES=(
+  "title screen"
+  "doors screen"
+  "play screen"
+  "sheet box"
+  "timer box"
+  "gfx box"
+)
+SIGNALS=(TERM INT QUIT HUP)
+
+write_xorg_conf "$WORK/xorg.conf" 20.0-80.0 50.0-75.0 1024x768 640x480
+start_xorg "$WORK/xorg.conf"
+expect_mode 5 1024x768 "the desktop before the game"
+for row in "${PLACES[@]}"; do
+  read -r place kind <<<"$row"
+  for signal in "${SIGNALS[@]}"; do
+    what="SIG$signal at $place"
+    : >"$XMESSAGE_LOG"
+    rm -f "$BOX_PID_FILE"
+    "reach_$place"
+    game=$(pgrep -P "$GAME_PID")
+    [ -n "$game" ] || fail "$what: no game process under $GAME_PID"
+    kill -s "$signal" "$game"
+    wait_game 10
+    [ "$STATUS" != running ] || fail "$what: the game did not end within 10 s"
+    [ "$STATUS" = $(( 128 + $(kill -l "$signal") )) ] \
+      || fail "$what: exit status $STATUS, expected $(( 128 + $(kill -l "$signal") ))"
+    leave "$place"
+    expect_mode 5 1024x768 "$what: the desktop after the game"
+    if [ "$kind" = box ]; then
+      wait_for 10 "$what: the message box ended with the game" box_gone
+    else
+      [ ! -s "$XMESSAGE_LOG" ] || fail "$what: unexpected message: $(cat "$XMESSAGE_LOG")"
+    fi
+    grep -q "Shutting down Allegro" "$WORK/game.log" && fail "$what: the library's own handler ran"
+  done
+done
+
+# A kill that the game was started to ignore stays ignored: under nohup
+# SIGHUP does nothing, and the SIGTERM after it ends the game by SIGTERM
+# (the watcher would take a pending SIGHUP first).
+GAME_WRAPPER=(nohup)
+reach_title
+GAME_WRAPPER=()
+game=$(pgrep -P "$GAME_PID")
+[ -n "$game" ] || fail "nohup: no game process under $GAME_PID"
+kill -HUP "$game"
+kill -TERM "$game"
+wait_game 10
+[ "$STATUS" = 143 ] || fail "nohup: SIGHUP then SIGTERM: exit status $STATUS, expected 143"
+expect_mode 5 1024x768 "nohup: the desktop after the game"
+
+# The X server's end: alone, in play and while a box is up, by SIGHUP; with a
+# SIGTERM to the game at the same moment, by either.
+for row in "play server" "sheet server" "play server+TERM"; do
+  read -r place how <<<"$row"
+  what="the X server's end at $place"
+  stop_server
+  start_xorg "$WORK/xorg.conf"
+  : >"$XMESSAGE_LOG"
+  rm -f "$BOX_PID_FILE"
+  "reach_$place"
+  game=$(pgrep -P "$GAME_PID")
+  [ -n "$game" ] || fail "$what: no game process under $GAME_PID"
+  if [ "$how" = server+TERM ]; then
+    kill -TERM "$game" "$XVFB_PID"
+    expected="129 143"
+  else
+    kill -TERM "$XVFB_PID"
+    expected=129
+  fi
+  wait_game 20
+  [ "$STATUS" != running ] || fail "$what: the game did not end within 20 s"
+  [[ " $expected " == *" $STATUS "* ]] || fail "$what: exit status $STATUS, expected one of: $expected"
+  [ ! -s "$BOX_PID_FILE" ] || wait_for 10 "$what: the message box ended with the game" box_gone
+done
+echo "PASS"
