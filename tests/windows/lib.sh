@@ -38,10 +38,13 @@ start_wine_x() {
   wait_server Xvfb
 }
 
-# Starts the Windows program $2 (a path Wine takes) from folder $1 in the
-# background; its output and Wine's go to $WORK/game.log.
+# Starts the Windows program $2 (a path Wine takes), with the arguments
+# after it, from folder $1 in the background; its output and Wine's go to
+# $WORK/game.log.
 start_wine_game() {
-  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >"$WORK/game.log" 2>&1 &
+  local folder=$1
+  shift
+  (cd "$folder" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$@") >"$WORK/game.log" 2>&1 &
   GAME_PID=$!
 }
 
