@@ -32,3 +32,46 @@ dig_out_player2() {
   done
   xdotool keyup Down
 }
+
+# What a player hears: ALSA's default device becomes its `file` output, which
+# writes the mixed stream, in the format $1 (wav, raw), to the file $2 as
+# fast as the driver sends it. The plug converts whatever the driver asks for
+# (the library's Linux driver opens unsigned 16-bit) into signed 16-bit
+# stereo at 44100 Hz, as a WAVE file holds it. CAPTURE is the WAVE file that
+# the test reads; a second of it is SECOND_OF_SOUND bytes.
+listen_through_file() {
+  cat >"$ALSA_CONFIG_PATH" <<ALSA
+pcm.!default {
+  type plug
+  slave {
+    pcm { type file; slave.pcm { type null }; file "$2"; format "$1" }
+    format S16_LE
+    rate 44100
+    channels 2
+  }
+}
+ctl.!default { type hw; card 0 }
+ALSA
+}
+CAPTURE="$WORK/capture.wav"
+SECOND_OF_SOUND=176400
+capture_size() { stat -c %s "$CAPTURE" 2>/dev/null || echo 0; }
+# True once the capture holds at least $1 bytes.
+captured() { [ "$(capture_size)" -ge "$1" ]; }
+
+# Waits until sound has reached the capture and then a second more of it,
+# heard on the title; sets TITLE_END to the capture's size then.
+hear_title() {
+  wait_for "$1" "no sound reached the device: $CAPTURE was not written" captured 100000
+  wait_for "$1" "the title was not heard for a second" captured $(( $(capture_size) + SECOND_OF_SOUND ))
+  TITLE_END=$(capture_size)
+}
+
+# Finds the samples of sfx/ in the capture by their waveforms, each in the
+# segment that its argument OFFSET=EXPECT opens (find_samples.py), and
+# prints what was heard; fails saying what is not as expected.
+expect_heard() {
+  /usr/bin/python3 "$SOURCE_DIR/tests/e2e/find_samples.py" "$CAPTURE" "$SOURCE_DIR/sfx" "$@" >"$WORK/found.txt" 2>&1 ||
+    fail "the sounds heard are not the round's: $(cat "$WORK/found.txt")"
+  sed 's/^/  heard: /' "$WORK/found.txt"
+}
