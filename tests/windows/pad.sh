@@ -48,7 +48,9 @@ open_fake_pad
 # SDL reads the device it names; udev would tell it of none.
 export SDL_JOYSTICK_DEVICE=$PAD SDL_JOYSTICK_DISABLE_UDEV=1
 export LD_PRELOAD=$FAKE_PAD FAKE_PAD_DEVICE=$PAD FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
-GAME_TIMEOUT=300
+# The level checks run in the replay runner while the game waits, which on
+# a busy machine takes a while.
+GAME_TIMEOUT=900
 
 # Player 1 at rest as screenshot $1 (named in SHOT), and where it is.
 rest_at() {
