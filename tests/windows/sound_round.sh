@@ -35,12 +35,18 @@ wait_title 90 title
 hear_title 30
 
 open_round 30 opened
-# Space is held until the jump shows (a game behind the clock may run all
-# the ticks of a short press with the key up); a held key starts one jump.
+# Space is held until the jump shows, or for 2 s where a ceiling just above
+# player 2 keeps it from rising (the jump and its sound start all the same):
+# a game behind the clock may run all the ticks of a short press with the
+# key up, and a held key starts one jump.
 wait_still landed 30
 jump_at=$(capture_size)
 xdotool keydown space
-wait_changed jumping landed 10
+for _ in $(seq 10); do
+  screenshot jumping
+  [ "$(differing_pixels landed jumping)" != 0 ] && break
+  sleep 0.2
+done
 xdotool keyup space
 wait_still jumped 30
 # A second of sound after the jump, heard.
