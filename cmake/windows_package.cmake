@@ -98,6 +98,9 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Snow Race")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Snow Race")
 # The Start menu entry: the program, named as the player knows it.
 set(CPACK_PACKAGE_EXECUTABLES snowrace "Snow Race")
+# The program is installed at the top of the install folder, not in bin/,
+# where the generator points the Start menu entry unless told otherwise.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_RESOURCE_FILE_LICENSE ${WINDOWS_TEXTS}/LICENSE.txt)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "Snow Race")

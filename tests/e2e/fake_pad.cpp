@@ -5,8 +5,13 @@
 // cannot answer, so this answers for the file named by FAKE_PAD_DEVICE, with
 // FAKE_PAD_AXES axes and FAKE_PAD_BUTTONS buttons (2 and 2 when unset). The
 // events themselves are the js_event records that the test writes into the
-// FIFO. Every other ioctl, and these on any other file, go to the C library.
+// FIFO. SDL2 (through which Wine reads pads) asks also for the maps from the
+// pad's axes and buttons to the input layer's codes: axis k is the k-th
+// absolute axis from ABS_X, button k the k-th joystick button from
+// BTN_JOYSTICK, as a plain joystick reports them. Every other ioctl, and
+// these on any other file, go to the C library.
 #include <dlfcn.h>
+#include <linux/input.h>
 #include <linux/joystick.h>
 #include <unistd.h>
 
@@ -49,7 +54,14 @@ __u8 count_from(const char* name, int fallback)
     return static_cast<__u8>(n < 0 ? 0 : (n > 255 ? 255 : n));
 }
 
-// Answers one of the four questions, or returns false for any other request.
+// True when request is the joystick interface's read `asked`, whatever its
+// size: the size is that of the caller's buffer.
+bool is_read(unsigned long request, unsigned long asked)
+{
+    return _IOC_TYPE(request) == 'j' && _IOC_NR(request) == _IOC_NR(asked) && _IOC_DIR(request) == _IOC_READ;
+}
+
+// Answers one of the six questions, or returns false for any other request.
 bool answer(unsigned long request, void* arg, int* result)
 {
     *result = 0;
@@ -59,8 +71,15 @@ bool answer(unsigned long request, void* arg, int* result)
         *static_cast<__u8*>(arg) = count_from("FAKE_PAD_AXES", 2);
     } else if (request == JSIOCGBUTTONS) {
         *static_cast<__u8*>(arg) = count_from("FAKE_PAD_BUTTONS", 2);
-    } else if (_IOC_TYPE(request) == 'j' && _IOC_NR(request) == _IOC_NR(JSIOCGNAME(0))
-               && _IOC_DIR(request) == _IOC_READ) {
+    } else if (is_read(request, JSIOCGAXMAP)) {
+        __u8* map = static_cast<__u8*>(arg);
+        for (size_t k = 0; k < _IOC_SIZE(request); ++k)
+            map[k] = static_cast<__u8>(ABS_X + k < ABS_CNT ? ABS_X + k : 0);
+    } else if (is_read(request, JSIOCGBTNMAP)) {
+        __u16* map = static_cast<__u16*>(arg);
+        for (size_t k = 0; k < _IOC_SIZE(request) / sizeof(__u16); ++k)
+            map[k] = static_cast<__u16>(BTN_JOYSTICK + k <= KEY_MAX ? BTN_JOYSTICK + k : 0);
+    } else if (is_read(request, JSIOCGNAME(0))) {
         const size_t room = _IOC_SIZE(request);
         if (room == 0)
             return true;

@@ -23,47 +23,6 @@ GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_
 # on a busy machine.
 GAME_TIMEOUT=150
 
-# True once the game has read every byte written to the pad: the FIFO holds
-# none (FIONREAD on the test's own end of it, descriptor 9). Fails the test
-# if the game has ended.
-pad_read() {
-  still_running "while the pad was written to"
-  [ "$(/usr/bin/python3 -c 'import fcntl, struct, termios
-print(struct.unpack("i", fcntl.ioctl(9, termios.FIONREAD, b"\0\0\0\0"))[0])')" = 0 ]
-}
-
-# Waits until the game has read the pad and the screen has come to rest,
-# then takes screenshot $1.
-pad_settled() {
-  wait_for 5 "the game did not read the pad" pad_read
-  wait_still "$1" 20
-}
-
-# Player 1's sprite in screenshot $1: "COUNT X Y", the number of pixels of its
-# jacket's red and their mean position in the field (the red of its cursor
-# is brighter). Only the lowest 200 rows are read: the players stay there.
-player1_at() {
-  convert "$WORK/$1.png" -crop 436x200+102+280 +repage -depth 8 "rgb:$WORK/$1.rgb" ||
-    fail "cannot read screenshot $1"
-  # Raw 8-bit red, green and blue, one pixel a line, row by row.
-  od -An -v -tu1 -w3 "$WORK/$1.rgb" | awk '{
-        d1 = $1 - 197; d2 = $2 - 36; d3 = $3 - 32
-        if (d1 < 0) d1 = -d1; if (d2 < 0) d2 = -d2; if (d3 < 0) d3 = -d3
-        if (d1 <= 10 && d2 <= 10 && d3 <= 10) { n++; x += (NR - 1) % 436; y += int((NR - 1) / 436) + 280 } }
-      END { if (NR != 436 * 200) print "unread"; else if (n) printf "%d %d %d\n", n, x / n, y / n; else print "0 0 0" }'
-}
-
-# Sets P1X and P1Y from screenshot $1, failing if player 1 cannot be seen.
-locate_player1() {
-  local n
-  local at
-  at=$(player1_at "$1") || exit 1
-  [ "$at" != unread ] || fail "screenshot $1 is smaller than the field"
-  read -r n P1X P1Y <<<"$at"
-  [ "$n" -ge 20 ] || fail "player 1 is not on screen $1 ($n pixels of its red)"
-  echo "player 1 on $1: $n pixels about $P1X,$P1Y"
-}
-
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace

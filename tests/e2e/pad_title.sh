@@ -7,28 +7,9 @@
 # without a pad.
 SNOWRACE=$1 SOURCE_DIR=$2 FAKE_PAD=$3
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/play_lib.sh"
 
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
-# The rows of the line (one row of the 8-pixel font at y 416) and a margin.
-LINE_BAND=640x12+0+414
-
-# Screenshot $1 with the line's rows painted over, as $1.masked.png.
-masked() {
-  convert "$WORK/$1.png" -fill black -draw "rectangle 0,414 639,425" "$WORK/$1.masked.png"
-}
-no_pad_title() {
-  is_title "$1" || return 1
-  colour_count "$1" "$LINE_BAND" 255 255 0
-  [ "$N" -ge 300 ]
-}
-# The same as the title without a pad, but for the line's rows.
-pad_title() {
-  local differ
-  is_title "$1" || return 1
-  masked "$1"
-  differ=$(differing_pixels no_pad.masked "$1.masked") || fail "cannot compare the titles"
-  [ "$differ" = 0 ]
-}
 play_and_quit() {
   open_round "$1_field"
   quit_with_escape 10

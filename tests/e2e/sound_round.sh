@@ -17,41 +17,20 @@
 # after the walk), before the quake's round ends 57 ticks after it.
 SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/play_lib.sh"
 
 command -v faketime >/dev/null || fail "faketime is not installed"
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || fail "python3-numpy is not installed"
 GAME_WRAPPER=(env TZ=UTC faketime -f '@1970-01-01 00:00:01')
 
-CAPTURE="$WORK/capture.wav"
-# The plug converts whatever the driver asks for (it opens unsigned 16-bit)
-# into the signed 16-bit stereo that a WAVE file holds.
-cat >"$ALSA_CONFIG_PATH" <<ALSA
-pcm.!default {
-  type plug
-  slave {
-    pcm { type file; slave.pcm { type null }; file "$CAPTURE"; format "wav" }
-    format S16_LE
-    rate 44100
-    channels 2
-  }
-}
-ctl.!default { type hw; card 0 }
-ALSA
-
-capture_size() { stat -c %s "$CAPTURE" 2>/dev/null || echo 0; }
-# True once the capture holds at least $1 bytes.
-captured() { [ "$(capture_size)" -ge "$1" ]; }
-# A second of the stream: 44100 frames of two 16-bit channels.
-SECOND_OF_SOUND=176400
+listen_through_file wav "$CAPTURE"
 
 start_xvfb
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
 wait_screen title is_title 20
-# A second of the title, heard.
-wait_for 5 "no sound reached the device: $CAPTURE was not written" captured 100000
-wait_for 10 "the title was not heard for a second" captured $(( $(capture_size) + SECOND_OF_SOUND ))
-title_end=$(capture_size)
+hear_title 10
+title_end=$TITLE_END
 
 open_round opened
 # Player 2 jumps from its floor, once it has landed there, and has landed
@@ -75,8 +54,5 @@ enter_to_quit 5
 [ "$STATUS" = 0 ] || fail "close button and Enter on the title: exit status $STATUS, expected 0"
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 
-/usr/bin/python3 "$(dirname "$0")/find_samples.py" "$CAPTURE" "$SOURCE_DIR/sfx" \
-  0=silence "$title_end=any" "$jump_at=jump" "$quake_at=quake" "$shovel_at=shovel" >"$WORK/found.txt" 2>&1 ||
-  fail "the sounds heard are not the round's: $(cat "$WORK/found.txt")"
-sed 's/^/  heard: /' "$WORK/found.txt"
+expect_heard 0=silence "$title_end=any" "$jump_at=jump" "$quake_at=quake" "$shovel_at=shovel"
 echo "PASS"

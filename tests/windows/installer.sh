@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The installer under Wine, run silently (/S): the program, its data and an
 # uninstaller land in Program Files, a Start menu entry and an entry in Apps
-# and Features (the uninstall key) appear; the installed program, started
-# from the Start menu folder, finds its data and shows the title, Enter opens
-# a round, Esc ends it with status 0; the uninstaller, run silently, leaves
-# none of it behind.
+# and Features (the uninstall key) appear; the Start menu entry, opened
+# through the shell as a player's click opens it, starts the installed
+# program, which finds its data and shows the title, Enter opens a round, Esc
+# ends it with status 0; the uninstaller, run silently, leaves none of it
+# behind.
 #   installer.sh SOURCE_DIR PREFIX SETUP_EXE
 SOURCE_DIR=$1 PREFIX=$2 SETUP=$3
 . "$(dirname "$0")/lib.sh"
@@ -23,17 +24,21 @@ for file in snowrace.exe gfx/gfx.bmp sfx/jump.wav sfx/quake.wav sfx/shovel.wav s
   [ -f "$installed/$file" ] || fail "the install has no $file"
 done
 [ -f "$menu/Snow Race.lnk" ] || fail "no Start menu entry: $(ls -R "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" 2>&1)"
-grep -aq 'snowrace.exe' "$menu/Snow Race.lnk" || fail "the Start menu entry does not start snowrace.exe"
 wine reg query "$key" > "$WORK/key.txt" 2>&1 || fail "no entry in Apps and Features ($key)"
 grep -q 'UninstallString' "$WORK/key.txt" || fail "the Apps and Features entry has no uninstaller: $(cat "$WORK/key.txt")"
 grep -q 'DisplayIcon.*snowrace.exe' "$WORK/key.txt" || fail "the Apps and Features entry has no icon: $(cat "$WORK/key.txt")"
 
-start_wine_game "$menu" 'C:\Program Files\Snow Race\snowrace.exe'
+# start /wait: the shell resolves the shortcut and starts its target, and
+# start waits for it and returns its exit status.
+start_wine_game "$WORK" start /wait 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Snow Race\Snow Race.lnk'
 wait_window 90 snowrace
 wait_title 90 title
 open_round 30 opened
 quit_from_play 10
 [ "$STATUS" = 0 ] || fail "the installed program: exit status $STATUS after Esc, expected 0"
+# start returns once the program has ended, but Wine may still hold its
+# file open a moment: the uninstaller could not remove it then.
+timeout 60 wineserver -w
 
 # The uninstaller copies itself away and returns at once; what it removes
 # is waited for.

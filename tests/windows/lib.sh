@@ -71,13 +71,16 @@ start_wine_x() {
   wait_server Xvfb
 }
 
-# Starts the Windows program $2 (a path Wine takes) from folder $1 in the
-# background; its output and Wine's go to $WORK/game.log. The log is
-# emptied before the start: the background shell opens it when it gets to
-# run, and a test that reads it before then would read the last program's.
+# Starts the Windows program $2 (a path Wine takes), with the arguments
+# after it, from folder $1 in the background; its output and Wine's go to
+# $WORK/game.log. The log is emptied before the start: the background shell
+# opens it when it gets to run, and a test that reads it before then would
+# read the last program's.
 start_wine_game() {
+  local folder=$1
+  shift
   : >"$WORK/game.log"
-  (cd "$1" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$2") >>"$WORK/game.log" 2>&1 &
+  (cd "$folder" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$@") >>"$WORK/game.log" 2>&1 &
   GAME_PID=$!
 }
 
