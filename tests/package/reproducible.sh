@@ -2,7 +2,7 @@
 # The package is the same bytes whoever builds it, wherever: scripts/deb.sh
 # ARCH builds it again from a copy of the tree (the files git tracks or
 # would, without .git, so that the time comes from the copy's
-# SOURCE_DATE_EPOCH file as a source tarball gives it: the one beside DEB,
+# cmake/commit_time.txt as a source tarball gives it: the time beside DEB,
 # which build_package.sh wrote) at another path, on
 # tmpfs where /dev/shm is writable, in a build folder of another name, with
 # another umask, time zone, locale and number of jobs; the result must equal
@@ -22,7 +22,7 @@ epoch=$(cat "$(dirname "$DEB")/SOURCE_DATE_EPOCH") || fail "no SOURCE_DATE_EPOCH
 mkdir -p "$WORK/copy-of-tree"
 (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
   tar -xf - -C "$WORK/copy-of-tree" || fail "copying the tree"
-echo "$epoch" >"$WORK/copy-of-tree/SOURCE_DATE_EPOCH"
+echo "$epoch" >"$WORK/copy-of-tree/cmake/commit_time.txt"
 
 (
   umask 077
