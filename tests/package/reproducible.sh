@@ -20,8 +20,13 @@ trap 'rm -rf "$WORK"' EXIT
 
 epoch=$(cat "$(dirname "$DEB")/SOURCE_DATE_EPOCH") || fail "no SOURCE_DATE_EPOCH beside $DEB"
 mkdir -p "$WORK/copy-of-tree"
-(cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
-  tar -xf - -C "$WORK/copy-of-tree" || fail "copying the tree"
+# A tree without .git (an unpacked source tarball) is copied whole but for
+# the build folders it holds.
+if [ -e "$SOURCE_DIR/.git" ]; then
+  (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
+else
+  (cd "$SOURCE_DIR" && tar --exclude='./build*' -cf - .)
+fi | tar -xf - -C "$WORK/copy-of-tree" || fail "copying the tree"
 echo "$epoch" >"$WORK/copy-of-tree/cmake/commit_time.txt"
 
 (
