@@ -16,6 +16,7 @@
 #include "shell/counters.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
+#include "world/tick.h"
 
 namespace {
 
@@ -47,19 +48,26 @@ int main()
     });
 
     // The play screen's loop, with rounds restarted as they are decided.
+    // Every timer tick is taken once by the settling: by a pass (what it
+    // read), by a new round (which clears the counter) or still pending.
     long steps = 0;
     long settles_seen = 0;
+    long ticks_settled = 0;
+    long ticks_cleared = 0;
     tick_counter = 0;
     settle_counter = 0;
     while (!quit_requested && Clock::now() - start < DEADLINE) {
         while (tick_counter > 0 && !quit_requested) {
-            const bool settles = settle_counter >= 8;
             play_step();
             ++steps;
-            if (settles)
+            if (settle_check_read >= 8) {
                 ++settles_seen;
-            if (round_over)
+                ticks_settled += settle_check_read;
+            }
+            if (round_over) {
+                ticks_cleared += settle_counter;
                 game.begin_round();
+            }
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -67,10 +75,16 @@ int main()
     remove_int(ticker);
 
     // A loaded machine may delay the timer, but it never runs it fast.
+    // A delayed step makes a pass take more than 8 timer ticks, so passes may
+    // be fewer than one in 8 ticks, never more; the ticks themselves add up.
     const long expected = static_cast<long>(seconds * TICKS_PER_SECOND);
-    std::printf("%.2f s: %ld steps (about %ld expected), %ld settling passes\n", seconds, steps, expected,
-                settles_seen);
+    const long ticks_fired = steps + tick_counter;
+    const long ticks_taken = ticks_settled + ticks_cleared + settle_counter;
+    std::printf("%.2f s: %ld steps (about %ld expected), %ld settling passes taking %ld timer ticks; "
+                "%ld ticks fired, %ld taken by the settling\n",
+                seconds, steps, expected, settles_seen, ticks_settled, ticks_fired, ticks_taken);
     const bool steps_plausible = quit_requested && steps >= expected / 3 && steps <= expected + 5;
-    const bool settles_plausible = settles_seen >= steps / 8 - 2 && settles_seen <= steps / 8 + 2;
+    const bool settles_plausible = settles_seen >= 1 && settles_seen <= ticks_fired / 8 + 2
+        && ticks_taken >= ticks_fired - 2 && ticks_taken <= ticks_fired + 2;
     return steps_plausible && settles_plausible ? 0 : 1;
 }
