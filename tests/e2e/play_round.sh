@@ -4,6 +4,7 @@
 # and acts on the keyboard, Esc ends the program with status 0.
 SNOWRACE=$1 SOURCE_DIR=$2
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/play_lib.sh"
 
 start_xvfb
 start_game "$SOURCE_DIR"
@@ -19,27 +20,7 @@ expect_not_colour opened 200x200+220+140 100 100 120 50 "after Enter the middle 
 expect_colour opened 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
 expect_colour opened 80x200+550+200 100 100 120 90 "the right panel stays beside the field"
 
-# A round can be decided within the few seconds of play here (the level is
-# random and player 1 has no joystick); the doors then close and the title
-# returns, and a new round is opened, at most three times. Player 2 moves
-# once the players have landed and the loose blocks of the new field have
-# come to rest, so that what changes then is the keyboard's doing.
-for attempt in 1 2 3; do
-  wait_still rested 20
-  if is_field rested; then
-    hold_key Left 0.6
-    hold_key Right 0.6
-    press_key x
-    press_key space
-    press_key x
-    wait_changed playing rested 5
-    colour_count playing 200x200+220+140 100 100 120
-    [ "$N" -le 20000 ] && break
-  fi
-  [ "$attempt" = 3 ] && fail "three rounds in a row were over before Esc"
-  wait_screen decided is_title 20
-  open_round opened
-done
+walk_player2 playing
 expect_not_colour playing 200x200+220+140 100 100 120 50 "play shows the field"
 expect_colour playing 80x200+10+200 100 100 120 90 "the left side panel shows during play"
 expect_colour playing 80x200+550+200 100 100 120 90 "the right side panel shows during play"

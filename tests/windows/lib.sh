@@ -71,6 +71,16 @@ start_wine_x() {
   wait_server Xvfb
 }
 
+# Unpacks the zip $1 into the folder $2 (made if missing) and sets PROGRAM
+# to the snowrace.exe it holds; fails saying which step did not work.
+unpack_zip() {
+  mkdir -p "$2"
+  python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$1" "$2" \
+    || fail "$1 cannot be unpacked"
+  PROGRAM=$(find "$2" -name snowrace.exe)
+  [ -n "$PROGRAM" ] || fail "$1 holds no snowrace.exe"
+}
+
 # Starts the Windows program $2 (a path Wine takes), with the arguments
 # after it, from folder $1 in the background; its output and Wine's go to
 # $WORK/game.log. The log is emptied before the start: the background shell

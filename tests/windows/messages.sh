@@ -40,9 +40,8 @@ fail_with_stacks() {
   fail "$1"
 }
 
-python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$WORK/unpacked" \
-  || fail "$ZIP cannot be unpacked"
-pristine=$(dirname "$(find "$WORK/unpacked" -name snowrace.exe)")
+unpack_zip "$ZIP" "$WORK/unpacked"
+pristine=$(dirname "$PROGRAM")
 
 # case | X screen | what is done to the copy | the message (a pattern: the
 # sheet is named by its absolute path)

@@ -28,11 +28,8 @@ STARTS=12
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || fail "python3-numpy is not installed"
 folder="$WORK/game"
-mkdir -p "$folder"
-python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$folder" \
-  || fail "$ZIP cannot be unpacked"
-program=$(find "$folder" -name snowrace.exe)
-[ -n "$program" ] || fail "$ZIP holds no snowrace.exe"
+unpack_zip "$ZIP" "$folder"
+program=$PROGRAM
 level() { (cd "$SOURCE_DIR" && /usr/bin/python3 tests/windows/pad_level.py "$@"); }
 
 start_wine_x 640x480x16

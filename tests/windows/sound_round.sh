@@ -15,11 +15,8 @@ SOURCE_DIR=$1 PREFIX=$2 ZIP=$3
 
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || fail "python3-numpy is not installed"
 folder="$WORK/game"
-mkdir -p "$folder"
-python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$folder" \
-  || fail "$ZIP cannot be unpacked"
-program=$(find "$folder" -name snowrace.exe)
-[ -n "$program" ] || fail "$ZIP holds no snowrace.exe"
+unpack_zip "$ZIP" "$folder"
+program=$PROGRAM
 
 mkfifo "$WORK/device" || fail "cannot make the FIFO $WORK/device"
 listen_through_file raw "$WORK/device"

@@ -8,11 +8,8 @@ SOURCE_DIR=$1 PREFIX=$2 ZIP=$3 SNOWRACE=$4
 . "$(dirname "$0")/lib.sh"
 
 folder="$WORK/Schnee Ränne ❄"
-mkdir -p "$folder"
-python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$folder" \
-  || fail "$ZIP cannot be unpacked"
-program=$(find "$folder" -name snowrace.exe)
-[ -n "$program" ] || fail "$ZIP holds no snowrace.exe"
+unpack_zip "$ZIP" "$folder"
+program=$PROGRAM
 
 start_wine_x 640x480x16
 # Started from the scratch folder, not its own: it finds its data beside itself.
