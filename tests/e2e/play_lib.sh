@@ -79,6 +79,125 @@ pad_title() {
   differ=$(differing_pixels no_pad.masked "$1.masked") || fail "cannot compare the titles"
   [ "$differ" = 0 ]
 }
+# Player 1 at rest as screenshot $1 (named in SHOT), and where it is.
+rest_at() {
+  pad_settled "$1"
+  locate_player1 "$1"
+  SHOT=$1
+}
+
+# Presses the stick's axis 0 to $1 for a few ticks, again and again, until
+# player 1 at rest is at least $2 pixels from x $3 the way it pressed (at
+# most 12 presses): a game behind the clock may run the ticks of a press
+# with the stick already back at rest, so a press is not a distance.
+walk() {
+  local press
+  for press in $(seq 12); do
+    pad a:0:"$1"
+    sleep 0.1
+    pad a:0:0
+    rest_at "walk$press"
+    if [ "$1" -lt 0 ]; then [ "$P1X" -le $(( $3 - $2 )) ] && return 0
+    else [ "$P1X" -ge $(( $3 + $2 )) ] && return 0; fi
+  done
+  fail "12 presses of the stick to $1 did not walk player 1 $2 pixels from x $3 (x $P1X)"
+}
+
+# Player 1's round on the stand-in pad (open_fake_pad), from screenshot
+# landed, with both players on their floor, to player 2 walking on the
+# keyboard once the pad has gone; the game still runs. Every step waits for
+# player 1 at rest, so that a game that runs behind the clock passes too.
+# The level must let player 1 walk about 20 to 80 pixels left of where it
+# landed on its floor, and give it Snow under its feet wherever it stops
+# there (the level of seed 1 does).
+play_pad_round() {
+  local x0 y0 x1 snow_before snow_after
+  locate_player1 landed; x0=$P1X y0=$P1Y
+
+  # Axes and buttons the game does not read, and the stick inside its dead
+  # zone: player 1 stays where it is.
+  pad a:2:32767 a:3:-32767 a:5:32767 b:2:1 b:7:1 b:11:1
+  sleep 0.3
+  pad a:0:-8000 a:1:8000
+  sleep 0.5
+  pad a:0:0 a:1:0 a:2:0 a:3:0 a:5:0 b:2:0 b:7:0 b:11:0
+  rest_at unread
+  [ "$P1X" = "$x0" ] && [ "$P1Y" = "$y0" ] ||
+    fail "player 1 moved from $x0,$y0 to $P1X,$P1Y on axes and buttons it does not read"
+
+  # A button pressed and released between two ticks: both records come in
+  # one write and are read in one poll, so the game, which reads the pad's
+  # state once a tick (as it reads the keyboard's), sees no press; nor is
+  # the button left held, as the jump below shows.
+  pad b:0:1 b:0:0
+  rest_at tapped
+  [ "$P1Y" = "$y0" ] || fail "a tap within one tick moved player 1 to y $P1Y (was $y0)"
+
+  # Button 1 held until player 1 is seen in the air; it lands where it stood.
+  in_air() {
+    screenshot jumping
+    locate_player1 jumping >/dev/null
+    [ "$P1Y" -le $(( y0 - 10 )) ]
+  }
+  pad b:0:1
+  wait_for 10 "button 1 did not make player 1 jump from y $y0" in_air
+  pad b:0:0
+  locate_player1 jumping
+  rest_at jumped
+  [ "$P1X" = "$x0" ] && [ "$P1Y" = "$y0" ] || fail "player 1 did not land where it jumped: $P1X,$P1Y, was $x0,$y0"
+
+  # The stick left past its dead zone: player 1 walks left on its floor.
+  walk -32767 25 "$x0"
+  x1=$P1X
+  [ "$P1Y" = "$y0" ] || fail "player 1 walked off its floor: y $P1Y, was $y0"
+
+  # Half a record, then the rest: a short read, after which the stick still
+  # walks player 1, right and back left.
+  printf '\x00\x00\x00\x00' >&9
+  wait_for 5 "the game did not read half a record" pad_read
+  still_running "after a short read from the pad"
+  printf '\x00\x00\x00\x00' >&9
+  wait_for 5 "the game did not read the rest of the record" pad_read
+  still_running "after the rest of the short record"
+  walk 32767 10 "$P1X"
+  walk -32767 20 "$P1X"
+  x1=$P1X
+
+  # Stick down and button 2: player 1 shovels the Snow it stands on, and the
+  # row under its feet shows one cell of snow fewer; it may drop into the
+  # hole, but does not move sideways. Button 2 is held until the snow is
+  # seen gone: the press fires once.
+  snow_under() {
+    colour_count "$1" "436x29+102+$(( y0 + 16 ))" 222 230 246
+  }
+  snow_under "$SHOT"; snow_before=$N
+  dug_seen() {
+    screenshot digging
+    snow_under digging
+    [ "$N" -le $(( snow_before - 300 )) ]
+  }
+  pad a:1:32767
+  sleep 0.1
+  pad b:1:1
+  wait_for 10 "stick down and button 2 dug nothing under player 1 ($N pixels of snow, $snow_before before)" dug_seen
+  pad b:1:0 a:1:0
+  rest_at dug
+  snow_under dug; snow_after=$N
+  [ "$snow_after" -le $(( snow_before - 300 )) ] ||
+    fail "player 1 dug nothing: $snow_after pixels of snow under it, $snow_before before"
+  [ $(( P1X - x1 )) -le 3 ] && [ $(( x1 - P1X )) -le 3 ] || fail "player 1 moved sideways digging: x $P1X, was $x1"
+
+  # The device goes away mid-round: its writer closes and its file is
+  # removed. Player 2 still plays on the keyboard, ticks after the pad has
+  # gone.
+  exec 9>&-
+  rm -f "$PAD"
+  screenshot gone
+  hold_key Right 0.4
+  wait_changed keyboard gone 5
+  still_running "after the pad went away"
+}
+
 # Player 2 holds Down and presses X until play is over, at most 15 times: with
 # empty hands X shovels the floor, with snow in hand X drops it ahead. On
 # full_round.sh's level player 2 so drops out of the bottom of the shaft.

@@ -90,8 +90,23 @@ start_wine_game() {
   local folder=$1
   shift
   : >"$WORK/game.log"
-  (cd "$folder" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" wine "$@") >>"$WORK/game.log" 2>&1 &
+  (cd "$folder" && exec timeout -s KILL "${GAME_TIMEOUT:-90}" "${GAME_WRAPPER[@]}" wine "$@") >>"$WORK/game.log" 2>&1 &
   GAME_PID=$!
+}
+
+# The program seeds its level with the time at its start. This makes
+# start_wine_game's program (and the wineserver and driver hosts that the
+# prefix's first Wine process starts) read the wall clock held at second 1,
+# as the Linux tests' faketime does, so that it plays the level of seed 1:
+# libfaketime, preloaded after what LD_PRELOAD holds, reaches Wine's clock.
+# The monotonic clock, on which Wine's waits and the game's timer run,
+# stays real.
+clock_at_second_1() {
+  local lib
+  lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1)
+  [ -n "$lib" ] || fail "libfaketime is not installed"
+  GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD }$lib"
+                FAKETIME='1970-01-01 00:00:01' FAKETIME_DONT_FAKE_MONOTONIC=1)
 }
 
 # Waits at most $1 seconds until screenshot $2 is equal, pixel for pixel,

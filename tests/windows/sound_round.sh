@@ -6,8 +6,9 @@
 # refills it). The title is silent; player 2 jumps from its floor, and the
 # jump's sample is found in the stream by its waveform (find_samples.py),
 # once, after the capture's length read just before Space went down. Esc then
-# ends the program with status 0. Whatever the level (the program's seed is
-# the time at its start), player 2 lands on a floor and can jump from it.
+# ends the program with status 0. The level is e2e.sound_round's, seed 1
+# (clock_at_second_1): once player 2 has landed nothing else moves, so the
+# jump is all there is to hear after Space.
 #   sound_round.sh SOURCE_DIR PREFIX ZIP
 SOURCE_DIR=$1 PREFIX=$2 ZIP=$3
 . "$(dirname "$0")/lib.sh"
@@ -26,6 +27,7 @@ end_sink() { [ -n "$SINK_PID" ] && end_process "$SINK_PID" 5; SINK_PID=; }
 trap 'end_sink; wine_cleanup' EXIT
 
 start_wine_x 640x480x16
+clock_at_second_1
 start_wine_game "$WORK" "$program"
 wait_window 90 snowrace
 wait_title 90 title
