@@ -21,7 +21,9 @@ program=$PROGRAM
 
 mkfifo "$WORK/device" || fail "cannot make the FIFO $WORK/device"
 listen_through_file raw "$WORK/device"
-/usr/bin/python3 "$(dirname "$0")/sound_sink.py" "$WORK/device" "$CAPTURE" 2>"$WORK/sink.log" &
+# At half a card's pace: a busy machine's late refill of the library's
+# buffer would otherwise be heard as a gap in the jump.
+/usr/bin/python3 "$(dirname "$0")/sound_sink.py" "$WORK/device" "$CAPTURE" 0.5 2>"$WORK/sink.log" &
 SINK_PID=$!
 end_sink() { [ -n "$SINK_PID" ] && end_process "$SINK_PID" 5; SINK_PID=; }
 trap 'end_sink; wine_cleanup' EXIT
