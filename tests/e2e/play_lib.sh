@@ -33,11 +33,12 @@ pad_settled() {
   wait_still "$1" 20
 }
 
-# Player 1's sprite in screenshot $1: "COUNT X Y", the number of pixels of its
+# Player 1's sprite in screenshot $1 (or in the picture file $2, read as
+# $1): "COUNT X Y", the number of pixels of its
 # jacket's red and their mean position in the field (the red of its cursor
 # is brighter). Only the lowest 200 rows are read: the players stay there.
 player1_at() {
-  convert "$WORK/$1.png" -crop 436x200+102+280 +repage -depth 8 "rgb:$WORK/$1.rgb" ||
+  convert "${2:-$WORK/$1.png}" -crop 436x200+102+280 +repage -depth 8 "rgb:$WORK/$1.rgb" ||
     fail "cannot read screenshot $1"
   # Raw 8-bit red, green and blue, one pixel a line, row by row.
   od -An -v -tu1 -w3 "$WORK/$1.rgb" | awk '{
@@ -103,13 +104,27 @@ walk() {
   fail "12 presses of the stick to $1 did not walk player 1 $2 pixels from x $3 (x $P1X)"
 }
 
+# Walks player 1 from P1X to within $2 pixels of x $1 in at most 30 short
+# presses of the stick towards it, each followed by a rest.
+walk_to() {
+  local press
+  for press in $(seq 30); do
+    [ $(( P1X - $1 )) -le "$2" ] && [ $(( $1 - P1X )) -le "$2" ] && return 0
+    if [ "$P1X" -lt "$1" ]; then pad a:0:32767; else pad a:0:-32767; fi
+    if [ $(( P1X - $1 )) -gt 20 ] || [ $(( $1 - P1X )) -gt 20 ]; then sleep 0.1; else sleep 0.05; fi
+    pad a:0:0
+    rest_at "step$press"
+  done
+  fail "30 presses of the stick did not walk player 1 to x $1 (x $P1X)"
+}
+
 # Player 1's round on the stand-in pad (open_fake_pad), from screenshot
-# landed, with both players on their floor, to player 2 walking on the
-# keyboard once the pad has gone; the game still runs. Every step waits for
-# player 1 at rest, so that a game that runs behind the clock passes too.
-# The level must let player 1 walk about 20 to 80 pixels left of where it
-# landed on its floor, and give it Snow under its feet wherever it stops
-# there (the level of seed 1 does).
+# landed, with both players on their floor: a jump, walks both ways, a
+# shovel of snow and its drop, and then player 2 walking on the keyboard
+# once the pad has gone; the game still runs. Every step waits for player 1
+# at rest, so that a game that runs behind the clock passes too. The level
+# must let player 1 walk about 20 to 80 pixels left of where it landed on
+# its floor, from x 130 (the level of seed 1 does).
 play_pad_round() {
   local x0 y0 x1 snow_before snow_after
   locate_player1 landed; x0=$P1X y0=$P1Y
@@ -133,16 +148,29 @@ play_pad_round() {
   rest_at tapped
   [ "$P1Y" = "$y0" ] || fail "a tap within one tick moved player 1 to y $P1Y (was $y0)"
 
-  # Button 1 held until player 1 is seen in the air; it lands where it stood.
-  in_air() {
-    screenshot jumping
-    locate_player1 jumping >/dev/null
-    [ "$P1Y" -le $(( y0 - 10 )) ]
-  }
+  # Button 1 held: player 1 jumps, and lands where it stood. A jump is over
+  # in about a second, about as long as a screenshot and its reading take on
+  # a busy machine: the screen is dumped 20 times a second for 4 s, and the
+  # dumps are read afterwards.
+  local frame frames=0 end highest=$y0 at n y
   pad b:0:1
-  wait_for 10 "button 1 did not make player 1 jump from y $y0" in_air
+  end=$(( SECONDS + 4 ))
+  while [ $SECONDS -lt $end ]; do
+    timeout 20 xwd -root -silent -out "$WORK/air$frames.xwd" || fail "no screen dump air$frames"
+    frames=$(( frames + 1 ))
+    sleep 0.05
+  done
   pad b:0:0
-  locate_player1 jumping
+  for frame in $(seq 0 $(( frames - 1 ))); do
+    at=$(player1_at "air$frame" "$WORK/air$frame.xwd") || exit 1
+    [ "$at" != unread ] || fail "screen dump air$frame is smaller than the field"
+    read -r n _ y <<<"$at"
+    [ "$n" -ge 20 ] && [ "$y" -lt "$highest" ] && highest=$y
+    [ "$highest" -le $(( y0 - 10 )) ] && break
+  done
+  rm -f "$WORK"/air*.xwd "$WORK"/air*.rgb
+  echo "player 1 in the air at y $highest, dump $frame of $frames"
+  [ "$highest" -le $(( y0 - 10 )) ] || fail "button 1 did not make player 1 jump from y $y0 (highest y $highest in $frames dumps)"
   rest_at jumped
   [ "$P1X" = "$x0" ] && [ "$P1Y" = "$y0" ] || fail "player 1 did not land where it jumped: $P1X,$P1Y, was $x0,$y0"
 
@@ -160,8 +188,14 @@ play_pad_round() {
   wait_for 5 "the game did not read the rest of the record" pad_read
   still_running "after the rest of the short record"
   walk 32767 10 "$P1X"
-  walk -32767 20 "$P1X"
+
+  # Back to where the shovel and the drop can be seen (x 86 on the level of
+  # seed 1: its feet on two cells, so that it does not drop into the hole it
+  # digs, and Empty ahead), in short presses that a game behind the clock may
+  # stretch: a press is corrected by the next.
+  walk_to 86 5
   x1=$P1X
+  [ "$P1Y" = "$y0" ] || fail "player 1 walked off its floor: y $P1Y, was $y0"
 
   # Stick down and button 2: player 1 shovels the Snow it stands on, and the
   # row under its feet shows one cell of snow fewer; it may drop into the
@@ -186,6 +220,23 @@ play_pad_round() {
   [ "$snow_after" -le $(( snow_before - 300 )) ] ||
     fail "player 1 dug nothing: $snow_after pixels of snow under it, $snow_before before"
   [ $(( P1X - x1 )) -le 3 ] && [ $(( x1 - P1X )) -le 3 ] || fail "player 1 moved sideways digging: x $P1X, was $x1"
+
+  # Button 2 again, the stick at rest: player 1 drops the snow it carries
+  # into the Empty cell ahead, the way it faces, where it shows as one cell
+  # of snow more in the lowest rows of the field once it has come to rest.
+  field_snow() {
+    colour_count "$1" 436x200+102+280 222 230 246
+  }
+  field_snow dug; snow_before=$N
+  dropped_seen() {
+    screenshot dropping
+    field_snow dropping
+    [ "$N" -ge $(( snow_before + 300 )) ]
+  }
+  pad b:1:1
+  wait_for 10 "button 2 dropped no snow ahead of player 1 ($N pixels of snow in the field, $snow_before before)" dropped_seen
+  pad b:1:0
+  rest_at dropped
 
   # The device goes away mid-round: its writer closes and its file is
   # removed. Player 2 still plays on the keyboard, ticks after the pad has
