@@ -176,11 +176,10 @@ play_pad_round() {
 
   # The stick left past its dead zone: player 1 walks left on its floor.
   walk -32767 25 "$x0"
-  x1=$P1X
   [ "$P1Y" = "$y0" ] || fail "player 1 walked off its floor: y $P1Y, was $y0"
 
   # Half a record, then the rest: a short read, after which the stick still
-  # walks player 1, right and back left.
+  # walks player 1, right.
   printf '\x00\x00\x00\x00' >&9
   wait_for 5 "the game did not read half a record" pad_read
   still_running "after a short read from the pad"
@@ -198,9 +197,9 @@ play_pad_round() {
   [ "$P1Y" = "$y0" ] || fail "player 1 walked off its floor: y $P1Y, was $y0"
 
   # Stick down and button 2: player 1 shovels the Snow it stands on, and the
-  # row under its feet shows one cell of snow fewer; it may drop into the
-  # hole, but does not move sideways. Button 2 is held until the snow is
-  # seen gone: the press fires once.
+  # row under its feet shows one cell of snow fewer; it does not move
+  # sideways. Button 2 is held until the snow is seen gone: the press fires
+  # once.
   snow_under() {
     colour_count "$1" "436x29+102+$(( y0 + 16 ))" 222 230 246
   }
