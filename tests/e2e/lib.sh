@@ -222,7 +222,14 @@ wait_window() {
 }
 
 screenshot() {
-  timeout 20 import -window root "$WORK/$1.png" || fail "no screenshot $1"
+  local rc=0 server=answers
+  timeout 20 import -window root "$WORK/$1.png" 2>"$WORK/import.log" || rc=$?
+  [ "$rc" = 0 ] && return 0
+  if [ "$rc" = 124 ]; then
+    timeout 5 xdpyinfo >/dev/null 2>&1 || server="does not answer"
+    fail "no screenshot $1: the grab took more than 20 s (the X server $server a plain request)"
+  fi
+  fail "no screenshot $1: $(cat "$WORK/import.log")"
 }
 
 # Number of pixels of screenshot $1 inside the rectangle $2 (WxH+X+Y) whose

@@ -37,8 +37,11 @@ open_round 30 opened
 quit_from_play 10
 [ "$STATUS" = 0 ] || fail "the installed program: exit status $STATUS after Esc, expected 0"
 # start returns once the program has ended, but Wine may still hold its
-# file open a moment: the uninstaller could not remove it then.
-timeout 60 wineserver -w
+# file open: the uninstaller could not remove it then. On a busy machine the
+# prefix's wineserver was once still running 120 s later (with no Windows
+# program left), so it is ended here, as the test's own end does.
+timeout 30 wineserver -k
+timeout 60 wineserver -w || fail "the prefix's wineserver did not end within 60 s of being told to"
 
 # The uninstaller copies itself away and returns at once; what it removes
 # is waited for.
