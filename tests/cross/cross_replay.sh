@@ -20,8 +20,8 @@
 # compiler, libraries or emulator are not installed.
 set -euo pipefail
 
-# Each run of the runner is bounded: the slowest, 50,000 ticks under
-# emulation, takes about 20 s.
+# Each run of the runner is bounded: the slowest, 30,000 ticks under
+# emulation, takes about 75 s.
 RUN_LIMIT=600
 
 die() { echo "cross_replay: $*" >&2; exit 1; }
