@@ -22,7 +22,9 @@
 // ignored. On X11 it also makes a message box's child die with the program,
 // and the display's going away (the X server ends, as at a logout) end the
 // program by SIGHUP, or by a kill already caught, without the library's
-// teardown, which would wait on the display for ever.
+// teardown, which would wait on the display for ever; whichever thread
+// meets the broken connection first, by a read or by a write (SIGPIPE is
+// held blocked for it).
 void catch_termination();
 
 // Called at every poll of a screen loop: after a kill, shuts the library

@@ -58,7 +58,16 @@ void watch_kills()
         if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
             sigaddset(&watched, signal_number);
     }
-    pthread_sigmask(SIG_BLOCK, &watched, &started_mask);
+    // A write to the display's connection after the X server has gone
+    // raises SIGPIPE, whose default action would end the program (status
+    // 141) before Xlib reports the broken connection. Blocked in every
+    // thread, the write fails with EPIPE instead and on_display_lost ends
+    // the program as the display's end does.
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, &started_mask);
+    pthread_sigmask(SIG_BLOCK, &watched, nullptr);
     program_pid = getpid();
     pthread_t watcher;
     if (pthread_create(&watcher, nullptr, watch, nullptr) == 0) {
@@ -66,7 +75,9 @@ void watch_kills()
         pthread_atfork(nullptr, nullptr, in_child);
     } else {
         // Without a watcher the kills are left to the library's handlers.
-        pthread_sigmask(SIG_SETMASK, &started_mask, nullptr);
+        sigset_t without_watcher = started_mask;
+        sigaddset(&without_watcher, SIGPIPE);
+        pthread_sigmask(SIG_SETMASK, &without_watcher, nullptr);
     }
     XSetIOErrorHandler(on_display_lost);
 }

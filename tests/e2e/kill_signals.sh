@@ -9,8 +9,9 @@
 # at a logout) ends a running game by SIGHUP, also while a box is up, and
 # with a SIGTERM at the same moment the game ends by one of the two, where
 # the library's teardown once waited for ever on the display that was gone.
-# A kill the game was started to ignore (nohup) stays ignored.
-SNOWRACE=$1 SOURCE_DIR=$2 REFUSE_TIMER_LIB=$3 GRAB_KEYBOARD=$4
+# A kill the game was started to ignore (nohup) stays ignored. A write into
+# the broken connection ends the program by SIGHUP as well, not SIGPIPE.
+SNOWRACE=$1 SOURCE_DIR=$2 REFUSE_TIMER_LIB=$3 GRAB_KEYBOARD=$4 BROKEN_DISPLAY=$5
 . "$(dirname "$0")/lib.sh"
 
 command -v Xorg >/dev/null || fail "Xorg is not installed"
@@ -208,4 +209,29 @@ for row in "play server" "sheet server" "play server+TERM"; do
   [[ " $expected " == *" $STATUS "* ]] || fail "$what: exit status $STATUS, expected one of: $expected"
   [ ! -s "$BOX_PID_FILE" ] || wait_for 10 "$what: the message box ended with the game" box_gone
 done
+
+# Whether the game meets the X server's end first by a read or by a write
+# is a race, and a write from the main flow (the teardown after a kill) once
+# ended it by SIGPIPE, status 141. The race is taken out here: a program
+# with the game's kill handling, whose main thread alone writes, on a proxy
+# display that breaks the connection for the client's writes alone.
+what="a write into the broken connection"
+stop_server
+start_xvfb
+python3 "$(dirname "$0")/display_proxy.py" "${DISPLAY#:}" "$WORK/proxy.display" >"$WORK/proxy.out" 2>&1 &
+PROXY_PID=$!
+trap 'kill -9 "$PROXY_PID" 2>/dev/null
+      [ -z "$GRAB_PID" ] || kill -9 "$GRAB_PID" 2>/dev/null; cleanup' EXIT
+wait_for 10 "the proxy display" test -s "$WORK/proxy.display"
+mkfifo "$WORK/go"
+DISPLAY=":$(cat "$WORK/proxy.display")" timeout -s KILL 20 "$BROKEN_DISPLAY" <"$WORK/go" >"$WORK/broken.out" 2>&1 &
+writer=$!
+exec 4>"$WORK/go"
+wait_for 10 "$what: the connection" grep -qx open "$WORK/broken.out"
+kill -USR1 "$PROXY_PID"
+wait_for 10 "$what: the proxy's cut" grep -qx cut "$WORK/proxy.out"
+echo go >&4
+exec 4>&-
+wait "$writer" && status=0 || status=$?
+[ "$status" = 129 ] || fail "$what: exit status $status, expected 129: $(cat "$WORK/broken.out")"
 echo "PASS"
