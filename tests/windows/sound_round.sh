@@ -17,7 +17,6 @@ SOURCE_DIR=$1 PREFIX=$2 ZIP=$3
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || fail "python3-numpy is not installed"
 folder="$WORK/game"
 unpack_zip "$ZIP" "$folder"
-program=$PROGRAM
 
 mkfifo "$WORK/device" || fail "cannot make the FIFO $WORK/device"
 listen_through_file raw "$WORK/device"
@@ -30,7 +29,7 @@ trap 'end_sink; wine_cleanup' EXIT
 
 start_wine_x 640x480x16
 clock_at_second_1
-start_wine_game "$WORK" "$program"
+start_wine_game "$WORK" "$PROGRAM"
 wait_window 90 snowrace
 wait_title 90 title
 hear_title 30

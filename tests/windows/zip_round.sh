@@ -9,11 +9,10 @@ SOURCE_DIR=$1 PREFIX=$2 ZIP=$3 SNOWRACE=$4
 
 folder="$WORK/Schnee Ränne ❄"
 unpack_zip "$ZIP" "$folder"
-program=$PROGRAM
 
 start_wine_x 640x480x16
 # Started from the scratch folder, not its own: it finds its data beside itself.
-start_wine_game "$WORK" "$program"
+start_wine_game "$WORK" "$PROGRAM"
 wait_window 90 snowrace
 wait_title 90 windows_title
 open_round_and_walk
