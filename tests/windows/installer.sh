@@ -28,14 +28,26 @@ wine reg query "$key" > "$WORK/key.txt" 2>&1 || fail "no entry in Apps and Featu
 grep -q 'UninstallString' "$WORK/key.txt" || fail "the Apps and Features entry has no uninstaller: $(cat "$WORK/key.txt")"
 grep -q 'DisplayIcon.*snowrace.exe' "$WORK/key.txt" || fail "the Apps and Features entry has no icon: $(cat "$WORK/key.txt")"
 
-# start /wait: the shell resolves the shortcut and starts its target, and
-# start waits for it and returns its exit status.
-start_wine_game "$WORK" start /wait 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Snow Race\Snow Race.lnk'
+# start: the shell resolves the shortcut and starts its target. Wine's start
+# has no handle to a program that a shortcut started, so it returns 0 at
+# once (with /wait too, which this test once relied on and so checked the
+# exit status of start, not of the game). The game is watched by its own
+# process instead, the installed program's: no child of the test, so its
+# end after Esc can be seen but not its exit status, which the zip's round
+# checks for the same program.
+start_wine_game "$WORK" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Snow Race\Snow Race.lnk'
+wait_game 60
+[ "$STATUS" = 0 ] || fail "the shell did not open the Start menu entry (status $STATUS): $(cat "$WORK/game.log")"
+installed_game() { GAME_PID=$(pgrep -f 'Program Files\\Snow Race\\snowrace\.exe' | head -n 1); [ -n "$GAME_PID" ]; }
+wait_for 60 "the installed program's process, started by the Start menu entry" installed_game
 wait_window 90 snowrace
 wait_title 90 title
-open_round 30 opened
-quit_from_play 10
-[ "$STATUS" = 0 ] || fail "the installed program: exit status $STATUS after Esc, expected 0"
+open_round opened
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+xdotool keydown Escape
+wait_for 20 "the installed program's end after Esc" game_gone
+xdotool keyup Escape
+GAME_PID=
 # start returns once the program has ended, but Wine may still hold its
 # file open: the uninstaller could not remove it then. On a busy machine the
 # prefix's wineserver was once still running 120 s later (with no Windows

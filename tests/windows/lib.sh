@@ -153,33 +153,6 @@ wait_title() {
   expect_colour "$2" 60x12+16+463 255 0 0 5 "the version text is red"
 }
 
-# From the title: Enter opens a round; within $1 seconds the doors have
-# slid open (the field shows in the middle and at both of its edges, where
-# the doors close last) and play has begun, as screenshot $2.
-open_round() {
-  press_key Return
-  wait_not_colour "$1" "$2" 200x200+220+140 100 100 120 50 "after Enter the middle shows the field"
-  wait_not_colour "$1" "$2" 16x300+104+100 100 100 120 50 "the left door has opened"
-  wait_not_colour "$1" "$2" 16x300+518+100 100 100 120 50 "the right door has opened"
-  expect_colour "$2" 80x200+10+200 100 100 120 90 "the left panel stays beside the field"
-}
-
-# From the title: a round opens, and player 2 walks on the keyboard until
-# the picture changes.
-open_round_and_walk() {
-  open_round 30 opened
-  local differ=0
-  xdotool keydown Left
-  for _ in $(seq 40); do
-    screenshot walking
-    differ=$(compare -metric AE "$WORK/opened.png" "$WORK/walking.png" null: 2>&1 || true)
-    [ "${differ%% *}" != 0 ] && break
-    sleep 0.25
-  done
-  xdotool keyup Left
-  [ "${differ%% *}" != 0 ] || fail "player 2's Left key moved nothing on the play screen"
-}
-
 # Ends the game from play with Esc, held until the game has ended (at most
 # $1 seconds); a round decided meanwhile returns to the title, which ignores
 # Esc: Enter opens a new one, at most three times. Sets STATUS.
@@ -190,6 +163,6 @@ quit_from_play() {
     xdotool keyup Escape
     [ "$STATUS" = running ] || return 0
     [ "$attempt" = 3 ] && return 0
-    open_round 30 reopened
+    open_round reopened
   done
 }

@@ -41,7 +41,7 @@ wait_window 90 snowrace
 wait_screen pad pad_title 90
 colour_count pad "$LINE_BAND" 100 100 120
 [ "$N" = 7680 ] || fail "with a pad the line's rows are not the panel colour alone"
-open_round 30 opened
+open_round opened
 wait_still landed 30
 play_pad_round
 quit_from_play 10

@@ -34,7 +34,7 @@ wait_window 90 snowrace
 wait_title 90 title
 hear_title 30
 
-open_round 30 opened
+open_round opened
 # Space is held until the jump shows, or for 2 s where a ceiling just above
 # player 2 keeps it from rising (the jump and its sound start all the same):
 # a game behind the clock may run all the ticks of a short press with the

@@ -6,6 +6,7 @@
 #   zip_round.sh SOURCE_DIR PREFIX ZIP LINUX_PROGRAM
 SOURCE_DIR=$1 PREFIX=$2 ZIP=$3 SNOWRACE=$4
 . "$(dirname "$0")/lib.sh"
+. "$SOURCE_DIR/tests/e2e/play_lib.sh"
 
 folder="$WORK/Schnee Ränne ❄"
 unpack_zip "$ZIP" "$folder"
@@ -15,7 +16,8 @@ start_wine_x 640x480x16
 start_wine_game "$WORK" "$PROGRAM"
 wait_window 90 snowrace
 wait_title 90 windows_title
-open_round_and_walk
+open_round opened
+walk_player2 playing
 quit_from_play 10
 [ "$STATUS" = 0 ] || fail "Esc during play: exit status $STATUS, expected 0"
 stop_server
