@@ -29,12 +29,11 @@ grep -q 'UninstallString' "$WORK/key.txt" || fail "the Apps and Features entry h
 grep -q 'DisplayIcon.*snowrace.exe' "$WORK/key.txt" || fail "the Apps and Features entry has no icon: $(cat "$WORK/key.txt")"
 
 # start: the shell resolves the shortcut and starts its target. Wine's start
-# has no handle to a program that a shortcut started, so it returns 0 at
-# once (with /wait too, which this test once relied on and so checked the
-# exit status of start, not of the game). The game is watched by its own
-# process instead, the installed program's: no child of the test, so its
-# end after Esc can be seen but not its exit status, which the zip's round
-# checks for the same program.
+# has no handle to a program that a shortcut started and returns 0 at once,
+# with /wait too: its status is not the game's. The game is watched by its
+# own process, the installed program's, which is no child of the test: its
+# end after Esc can be seen, not its exit status (the zip's round checks
+# that for the same program).
 start_wine_game "$WORK" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Snow Race\Snow Race.lnk'
 wait_game 60
 [ "$STATUS" = 0 ] || fail "the shell did not open the Start menu entry (status $STATUS): $(cat "$WORK/game.log")"
