@@ -47,8 +47,8 @@ xdotool keydown Escape
 wait_for 20 "the installed program's end after Esc" game_gone
 xdotool keyup Escape
 GAME_PID=
-# start returns once the program has ended, but Wine may still hold its
-# file open: the uninstaller could not remove it then. On a busy machine the
+# The program has ended, but Wine may still hold its file open: the
+# uninstaller could not remove it then. On a busy machine the
 # prefix's wineserver was once still running 120 s later (with no Windows
 # program left), so it is ended here, as the test's own end does.
 timeout 30 wineserver -k
