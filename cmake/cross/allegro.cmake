@@ -34,3 +34,8 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
 # which the library's package needs).
 add_library(X11::X11 SHARED IMPORTED)
 set_target_properties(X11::X11 PROPERTIES IMPORTED_LOCATION /usr/lib/${SNOWRACE_MULTIARCH}/libX11.so.6)
+# The target's mode switching extension library (libxxf86vm1:ARCH, which the
+# library's package needs too); its header is the same for every
+# architecture.
+add_library(X11::Xxf86vm SHARED IMPORTED)
+set_target_properties(X11::Xxf86vm PROPERTIES IMPORTED_LOCATION /usr/lib/${SNOWRACE_MULTIARCH}/libXxf86vm.so.1)

@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "shell/assets.h"
 #include "shell/data_folder.h"
+#include "shell/full_screen.h"
 #include "shell/message.h"
 #include "shell/program_path.h"
 #include "shell/screens.h"
@@ -60,6 +61,7 @@ int main_program()
         show_message("Unable to set gfx mode");
         return 1;
     }
+    finish_full_screen();
     if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
         show_message(std::string("Error initialising joystick\n") + allegro_error + "\n");
         return 1;

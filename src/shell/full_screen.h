@@ -1,0 +1,22 @@
+#ifndef SHELL_FULL_SCREEN_H
+#define SHELL_FULL_SCREEN_H
+
+// The full-screen mode on the desktop the game starts on. Where the X
+// server is a Wayland compositor's Xwayland, the library's full screen
+// alone is not playable: the compositor gives no keyboard focus to the
+// library's override-redirect window, so no key reaches the game, and the
+// compositor scales the 640 x 480 mode over the whole output, whatever its
+// shape. On any other display (Xorg, Windows) nothing here changes what the
+// library does.
+
+// Called once, right after the 640 x 480 full-screen mode is set. Under
+// Xwayland: maps the library's managed window (its name, class and icon)
+// beneath the full-screen one and asks the compositor to activate it, so
+// that the compositor hands the keyboard to the game; and, where Xwayland
+// offers a mode of the output's own shape that holds 640 x 480, shows that
+// mode with the picture in its middle, so that the picture keeps its 4:3
+// shape between black bars. The library gives the desktop's mode back at
+// its shutdown, as for the mode it set itself.
+void finish_full_screen();
+
+#endif
