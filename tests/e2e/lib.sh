@@ -56,6 +56,7 @@ fail() {
   echo "FAIL: $*" >&2
   [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2
   [ -s "$WORK/xvfb.log" ] && sed 's/^/  xvfb: /' "$WORK/xvfb.log" >&2
+  [ -s "$WORK/compositor.log" ] && tail -n 20 "$WORK/compositor.log" | sed 's/^/  compositor: /' >&2
   [ -s "${XMESSAGE_LOG:-}" ] && sed "s/^/  message: /" "$XMESSAGE_LOG" >&2
   exit 1
 }
@@ -89,10 +90,11 @@ wait_server() {
 # Starts Xvfb on a display number it picks itself (-displayfd), so that
 # tests running side by side never share one. -noreset: without it the
 # server resets whenever its last client (an xdotool or a screenshot)
-# leaves, and turns away a game that connects during the reset.
+# leaves, and turns away a game that connects during the reset. The screen
+# is 640 x 480 at 16-bit colour, or XVFB_SCREEN (WIDTHxHEIGHTxDEPTH).
 start_xvfb() {
   rm -f "$WORK/display"
-  Xvfb -displayfd 3 -noreset -screen 0 640x480x16 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-640x480x16}" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_server Xvfb
 }
