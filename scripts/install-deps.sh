@@ -40,6 +40,10 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(python3-numpy)
   # A real mode switch: Xorg with the dummy video driver, and xvidtune to read the mode.
   packages+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+  # Wayland desktops: weston (with its key-logging client), GNOME's mutter and
+  # KDE's kwin, each with Xwayland and a session bus; and a window manager
+  # with a compositor on Xorg.
+  packages+=(weston mutter kwin-wayland xwayland dbus-daemon xfwm4)
   # The package's tests: cpack's dependency list, lintian, the desktop's validators, the manual page's check.
   packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
   # hardening-check, on the program in the package.

@@ -134,16 +134,7 @@ compositor_alive() {
 # of the output's 16:9 shape, 864 x 486 is the smallest that holds 640 x 480:
 # scaled by 720 / 486, the picture is 948 x 711 at (166, 4), between black
 # bars 166 pixels wide.
-PICTURE=948x711+166+4
-eval "host_$(declare -f screenshot)"
-# The screen checks of lib.sh read 640 x 480 shots: a screenshot is the
-# host's ($1.host.png), and the picture cut out of it and brought back to
-# 640 x 480 ($1.png).
-screenshot() {
-  host_screenshot "$1.host"
-  convert "$WORK/$1.host.png" -crop "$PICTURE" +repage -sample '640x480!' "$WORK/$1.png" ||
-    fail "cannot cut the picture out of screenshot $1"
-}
+SCREEN_PICTURE=948x711+166+4
 
 # The game, started on the compositor's Xwayland, on its title between black
 # bars.
@@ -152,8 +143,8 @@ start_on_xwayland() {
   GAME_WRAPPER=(env DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$XWAYLAND_AUTHORITY")
   start_game "$SOURCE_DIR"
   wait_screen title is_title 30
-  expect_colour title.host 150x600+8+60 0 0 0 99 "$1: the bar left of the picture"
-  expect_colour title.host 150x600+1122+60 0 0 0 99 "$1: the bar right of the picture"
+  expect_colour title.screen 150x600+8+60 0 0 0 99 "$1: the bar left of the picture"
+  expect_colour title.screen 150x600+1122+60 0 0 0 99 "$1: the bar right of the picture"
 }
 
 # A round opened with Enter, in which player 2 walks.

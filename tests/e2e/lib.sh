@@ -114,9 +114,10 @@ start_xorg() {
 # Writes an xorg.conf for the dummy driver to $1 with the monitor's
 # horizontal and vertical ranges $2 and $3 (kHz, Hz), which also decide
 # which of the server's built-in modes it offers, and the modes named after
-# them, each one of the modelines below.
+# them, each one of the modelines below; the first is the desktop's, whose
+# size the screen has. The depth is XORG_DEPTH, 16 unless set.
 write_xorg_conf() {
-  local file=$1 hsync=$2 vrefresh=$3
+  local file=$1 hsync=$2 vrefresh=$3 depth=${XORG_DEPTH:-16}
   shift 3
   {
     cat <<CONF
@@ -134,6 +135,7 @@ Section "Monitor"
   Identifier "monitor"
   HorizSync $hsync
   VertRefresh $vrefresh
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
   Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
   Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
 EndSection
@@ -141,11 +143,11 @@ Section "Screen"
   Identifier "screen"
   Device "card"
   Monitor "monitor"
-  DefaultDepth 16
+  DefaultDepth $depth
   SubSection "Display"
-    Depth 16
+    Depth $depth
 CONF
-    echo "    Virtual 1024 768"
+    echo "    Virtual ${1%x*} ${1#*x}"
     printf '    Modes'; printf ' "%s"' "$@"; echo
     echo '  EndSubSection'
     echo 'EndSection'
@@ -223,10 +225,20 @@ wait_window() {
   fail "no window named $2 after $1 s"
 }
 
+# Takes a screenshot of the whole screen as $1. Where the screen is larger
+# than the game's picture, SCREEN_PICTURE (WIDTHxHEIGHT+X+Y) says where the
+# picture lies on it: the whole screen is then $1.screen.png, and $1.png the
+# picture cut out of it and brought back to 640 x 480 pixel by pixel, so
+# that every check below reads it as on a 640 x 480 screen.
 screenshot() {
-  local rc=0 server=answers
-  timeout 20 import -window root "$WORK/$1.png" 2>"$WORK/import.log" || rc=$?
-  [ "$rc" = 0 ] && return 0
+  local rc=0 server=answers shot="$WORK/$1.png"
+  [ -n "${SCREEN_PICTURE:-}" ] && shot="$WORK/$1.screen.png"
+  timeout 20 import -window root "$shot" 2>"$WORK/import.log" || rc=$?
+  if [ "$rc" = 0 ]; then
+    [ -n "${SCREEN_PICTURE:-}" ] || return 0
+    convert "$shot" -crop "$SCREEN_PICTURE" +repage -sample '640x480!' "$WORK/$1.png" 2>"$WORK/import.log" && return 0
+    fail "no picture $SCREEN_PICTURE in screenshot $1: $(cat "$WORK/import.log")"
+  fi
   if [ "$rc" = 124 ]; then
     timeout 5 xdpyinfo >/dev/null 2>&1 || server="does not answer"
     fail "no screenshot $1: the grab took more than 20 s (the X server $server a plain request)"
