@@ -9,7 +9,11 @@
 // shape. On any other display (Xorg, Windows) nothing here changes what the
 // library does.
 
-// Called once, right after the 640 x 480 full-screen mode is set. Under
+// Called once, right after the 640 x 480 full-screen mode is set. Returns
+// false, changing nothing, where the display cannot show the 16-bit
+// picture's colours: the library sets the mode on an X screen of 15 bits a
+// pixel or of 8 (with a palette) all the same, and shows every colour
+// wrong there without a word. Otherwise returns true, and under
 // Xwayland: maps the library's managed window (its name, class and icon)
 // beneath the full-screen one and asks the compositor to activate it, so
 // that the compositor hands the keyboard to the game; and, where Xwayland
@@ -17,6 +21,6 @@
 // mode with the picture in its middle, so that the picture keeps its 4:3
 // shape between black bars. The library gives the desktop's mode back at
 // its shutdown, as for the mode it set itself.
-void finish_full_screen();
+bool finish_full_screen();
 
 #endif

@@ -115,11 +115,39 @@ static void take_keyboard(Display* display)
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
-void finish_full_screen()
+// The number of bits set in `mask`.
+static int bits(unsigned long mask)
+{
+    int count = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
+// The screens on which the library shows the game's 16-bit colours right:
+// true colour with 5, 6 and 5 bits of red, green and blue (16 bits a pixel)
+// or 8 bits of each (24 and 32). On a 15-bit screen it copies the 16-bit
+// pixels unconverted; on one with a palette it needs a palette the game
+// never sets.
+static bool shows_colours(const Visual& visual)
+{
+    if (visual.c_class != TrueColor)
+        return false;
+    const int red = bits(visual.red_mask);
+    const int green = bits(visual.green_mask);
+    const int blue = bits(visual.blue_mask);
+    return (red == 5 && green == 6 && blue == 5) || (red == 8 && green == 8 && blue == 8);
+}
+
+bool finish_full_screen()
 {
     Display* display = _xwin.display;
-    if (!display || _xwin.fs_window == None)
-        return;
+    if (!display || !_xwin.visual)
+        return true;
+    if (!shows_colours(*_xwin.visual))
+        return false;
+    if (_xwin.fs_window == None)
+        return true;
     // The library's own thread handles the display's events: the screen's
     // lock keeps it out while the windows change.
     acquire_screen();
@@ -129,4 +157,5 @@ void finish_full_screen()
         XSync(display, False);
     }
     release_screen();
+    return true;
 }

@@ -57,11 +57,10 @@ int main_program()
     install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
     set_close_button_callback(on_close_button);
     set_color_depth(COLOUR_DEPTH);
-    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0 || !finish_full_screen()) {
         show_message("Unable to set gfx mode");
         return 1;
     }
-    finish_full_screen();
     if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
         show_message(std::string("Error initialising joystick\n") + allegro_error + "\n");
         return 1;
