@@ -90,6 +90,25 @@ static void keep_shape(Display* display)
     XMoveWindow(display, _xwin.window, (mode->hdisplay - SCREEN_WIDTH) / 2, (mode->vdisplay - SCREEN_HEIGHT) / 2);
 }
 
+// The X server's time now: that of a property change on the library's
+// managed window, whose events the library selects. The main flow waits for
+// it while the library's thread, which otherwise reads the display's
+// events, is held out by the screen's lock.
+static Time server_time(Display* display)
+{
+    const Atom stamp = XInternAtom(display, "SNOWRACE_TIME", False);
+    XChangeProperty(display, _xwin.wm_window, stamp, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent event;
+    XIfEvent(
+        display, &event,
+        [](Display*, XEvent* candidate, XPointer wanted) {
+            return static_cast<Bool>(candidate->type == PropertyNotify && candidate->xproperty.window == _xwin.wm_window
+                                     && candidate->xproperty.atom == *reinterpret_cast<Atom*>(wanted));
+        },
+        reinterpret_cast<XPointer>(const_cast<Atom*>(&stamp)));
+    return event.xproperty.time;
+}
+
 // A compositor gives the keyboard to the X clients only through the windows
 // it manages: the keyboard grab the library holds takes every key to the
 // game once the compositor has activated one of the game's windows. The
@@ -111,7 +130,7 @@ static void take_keyboard(Display* display)
     request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     request.xclient.format = 32;
     request.xclient.data.l[0] = 1;   // from an application
-    request.xclient.data.l[1] = CurrentTime;
+    request.xclient.data.l[1] = static_cast<long>(server_time(display));
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
