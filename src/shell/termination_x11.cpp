@@ -21,8 +21,6 @@ static constexpr int KILLS[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
 // SIG_IGN set back after allegro_init would leave the library's handler in
 // place during allegro_init itself.
 static sigset_t kills;
-// The kills that were not ignored when the program started: those end it.
-static sigset_t watched;
 // The kills that were ignored when the program started.
 static sigset_t ignored;
 // The main flow's mask before that, which a child process gets back.
@@ -71,13 +69,12 @@ static int on_display_lost(Display*)
 void watch_kills()
 {
     sigemptyset(&kills);
-    sigemptyset(&watched);
     sigemptyset(&ignored);
     for (const int signal_number : KILLS) {
         sigaddset(&kills, signal_number);
         struct sigaction action {};
-        const bool is_ignored = sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
-        sigaddset(is_ignored ? &ignored : &watched, signal_number);
+        if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            sigaddset(&ignored, signal_number);
     }
     // A write to the display's connection after the X server has gone
     // raises SIGPIPE, whose default action would end the program (status
@@ -99,9 +96,7 @@ void watch_kills()
         // but for those ignored at the start: blocked, they do nothing.
         sigset_t without_watcher = started_mask;
         sigaddset(&without_watcher, SIGPIPE);
-        for (const int signal_number : KILLS)
-            if (sigismember(&ignored, signal_number))
-                sigaddset(&without_watcher, signal_number);
+        sigorset(&without_watcher, &without_watcher, &ignored);
         pthread_sigmask(SIG_SETMASK, &without_watcher, nullptr);
     }
     XSetIOErrorHandler(on_display_lost);
