@@ -34,9 +34,12 @@ static void poll_once()
         screen_poll_hook();
 }
 
-// Spins until a timer tick is pending, then consumes it.
+// Spins until a timer tick is pending, then consumes it. A game behind its
+// clock finds a tick pending at every call and never polls: a kill is looked
+// at before every step all the same, and ends the game within one.
 static void wait_for_tick()
 {
+    end_if_killed();
     while (tick_counter <= 0)
         poll_once();
     --tick_counter;
@@ -142,6 +145,8 @@ static bool run_playing()
     begin_play();
     for (;;) {
         while (tick_counter > 0 && !round_over) {
+            // The steps that catch up with the clock reach no poll.
+            end_if_killed();
             if (quit_requested)
                 return true;
             play_step();

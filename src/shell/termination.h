@@ -27,7 +27,8 @@
 // held blocked for it).
 void catch_termination();
 
-// Called at every poll of a screen loop: after a kill, shuts the library
+// Called at every poll of a screen loop and before every step, since a loop
+// behind its clock steps without polling: after a kill, shuts the library
 // down (the desktop's mode is back) and ends the process by the signal;
 // otherwise returns at once.
 void end_if_killed();

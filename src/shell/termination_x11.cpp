@@ -10,10 +10,19 @@
 
 static constexpr int KILLS[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
 
-// The kills that were not ignored when the program started. Blocked in the
-// main flow before any other thread starts, and so in every thread (the
-// library's block all signals besides); the watcher takes them with sigwait.
-static sigset_t watched;
+// Every kill is blocked in the main flow before any other thread starts, and
+// so in every thread (the library's block all signals besides); the watcher
+// takes them with sigwait. The library's X11 driver installs handlers of its
+// own for SIGTERM, SIGINT and SIGQUIT in allegro_init, over the disposition
+// the program was started with, SIG_IGN too; one of them shuts the library
+// down inside the signal and crashes. A kill that was ignored at the start
+// is blocked all the same, so that it never reaches those handlers, and the
+// watcher drops it: it stays ignored from the first instruction on, where a
+// SIG_IGN set back after allegro_init would leave the library's handler in
+// place during allegro_init itself.
+static sigset_t kills;
+// The kills that were ignored when the program started.
+static sigset_t ignored;
 // The main flow's mask before that, which a child process gets back.
 static sigset_t started_mask;
 static pid_t program_pid;
@@ -22,7 +31,7 @@ static void* watch(void*)
 {
     for (;;) {
         int signal_number = 0;
-        if (sigwait(&watched, &signal_number) == 0)
+        if (sigwait(&kills, &signal_number) == 0 && !sigismember(&ignored, signal_number))
             note_kill(signal_number);
     }
 }
@@ -30,9 +39,16 @@ static void* watch(void*)
 // Runs in a child process between fork and exec: the library's message box
 // forks xmessage and waits for it. The child takes kills as the program was
 // started to, and is killed when the program ends, so that a kill ending the
-// program while the box is up takes the box with it.
+// program while the box is up takes the box with it. A kill ignored at the
+// start is ignored again: here it has the library's handler, which exec
+// would turn into the default action.
 static void in_child()
 {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int signal_number : KILLS)
+        if (sigismember(&ignored, signal_number))
+            sigaction(signal_number, &ignore, nullptr);
     pthread_sigmask(SIG_SETMASK, &started_mask, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program may have ended before the line above.
@@ -52,11 +68,13 @@ static int on_display_lost(Display*)
 
 void watch_kills()
 {
-    sigemptyset(&watched);
+    sigemptyset(&kills);
+    sigemptyset(&ignored);
     for (const int signal_number : KILLS) {
+        sigaddset(&kills, signal_number);
         struct sigaction action {};
-        if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
-            sigaddset(&watched, signal_number);
+        if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            sigaddset(&ignored, signal_number);
     }
     // A write to the display's connection after the X server has gone
     // raises SIGPIPE, whose default action would end the program (status
@@ -67,16 +85,18 @@ void watch_kills()
     sigemptyset(&broken_pipe);
     sigaddset(&broken_pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &broken_pipe, &started_mask);
-    pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+    pthread_sigmask(SIG_BLOCK, &kills, nullptr);
     program_pid = getpid();
     pthread_t watcher;
     if (pthread_create(&watcher, nullptr, watch, nullptr) == 0) {
         pthread_detach(watcher);
         pthread_atfork(nullptr, nullptr, in_child);
     } else {
-        // Without a watcher the kills are left to the library's handlers.
+        // Without a watcher the kills are left to the library's handlers,
+        // but for those ignored at the start: blocked, they do nothing.
         sigset_t without_watcher = started_mask;
         sigaddset(&without_watcher, SIGPIPE);
+        sigorset(&without_watcher, &without_watcher, &ignored);
         pthread_sigmask(SIG_SETMASK, &without_watcher, nullptr);
     }
     XSetIOErrorHandler(on_display_lost);

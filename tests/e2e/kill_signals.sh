@@ -9,8 +9,11 @@
 # at a logout) ends a running game by SIGHUP, also while a box is up, and
 # with a SIGTERM at the same moment the game ends by one of the two, where
 # the library's teardown once waited for ever on the display that was gone.
-# A kill the game was started to ignore (nohup) stays ignored. A write into
-# the broken connection ends the program by SIGHUP as well, not SIGPIPE.
+# A kill the game was started to ignore (nohup, `trap '' INT`) stays
+# ignored, in the game and in its message box, where the library's X11
+# driver installs handlers of its own over it; the other kills still end the
+# game. A write into the broken connection ends the program by SIGHUP as
+# well, not SIGPIPE.
 SNOWRACE=$1 SOURCE_DIR=$2 REFUSE_TIMER_LIB=$3 GRAB_KEYBOARD=$4 BROKEN_DISPLAY=$5
 . "$(dirname "$0")/lib.sh"
 
@@ -184,6 +187,76 @@ kill -TERM "$game"
 wait_game 10
 [ "$STATUS" = 143 ] || fail "nohup: SIGHUP then SIGTERM: exit status $STATUS, expected 143"
 expect_mode 5 1024x768 "nohup: the desktop after the game"
+
+# Whether the ignore mask $1 (hexadecimal, as /proc shows it) holds signal
+# number $2.
+has_signal() {
+  [ $(( (16#$1 >> ($2 - 1)) & 1 )) = 1 ]
+}
+
+# Signal number $2 sent to process $1 is pending no more: taken by the
+# process, or the process is gone (still_running tells which).
+kill_taken() {
+  local mask
+  mask=$(awk '$1 == "ShdPnd:" { print $2 }' "/proc/$1/status" 2>/dev/null)
+  [ -z "$mask" ] || ! has_signal "$mask" "$2"
+}
+
+# A kill ignored as a script's `trap '' INT` ignores it. The trap is set
+# inside `timeout`, which would reset it; that the game really starts with
+# the kill ignored is checked on a program started the same way.
+ignoring() {
+  GAME_WRAPPER=(bash -c "trap '' $1; exec \"\$@\"" ignoring)
+}
+for signal in INT QUIT TERM; do
+  ignoring "$signal"
+  mask=$(timeout 10 "${GAME_WRAPPER[@]}" awk '$1 == "SigIgn:" { print $2 }' /proc/self/status)
+  has_signal "$mask" "$(kill -l "$signal")" || fail "the wrapper does not start a program with SIG$signal ignored"
+done
+GAME_WRAPPER=()
+
+# On the title the ignored kill is taken and the game plays on: Enter opens
+# a round. Another kill then ends it by that kill.
+for row in "INT TERM" "QUIT TERM" "TERM INT"; do
+  read -r ignored other <<<"$row"
+  what="SIG$other after an ignored SIG$ignored"
+  ignoring "$ignored"
+  reach_title
+  GAME_WRAPPER=()
+  game=$(pgrep -P "$GAME_PID")
+  [ -n "$game" ] || fail "$what: no game process under $GAME_PID"
+  kill -s "$ignored" "$game"
+  wait_for 10 "SIG$ignored taken by the game" kill_taken "$game" "$(kill -l "$ignored")"
+  still_running "after SIG$ignored, which it was started to ignore"
+  open_round opened
+  grep -q "Shutting down Allegro" "$WORK/game.log" && fail "$what: the library's own handler took SIG$ignored"
+  kill -s "$other" "$game"
+  wait_game 10
+  [ "$STATUS" = $(( 128 + $(kill -l "$other") )) ] \
+    || fail "$what: exit status $STATUS, expected $(( 128 + $(kill -l "$other") ))"
+  expect_mode 5 1024x768 "$what: the desktop after the game"
+  grep -q "Shutting down Allegro" "$WORK/game.log" && fail "$what: the library's own handler ran"
+done
+
+# A message box takes the kills as the game was started to: SIGINT stays
+# ignored in the box and in the game, and SIGTERM ends both.
+what="SIGTERM at the sheet box after an ignored SIGINT"
+: >"$XMESSAGE_LOG"
+rm -f "$BOX_PID_FILE"
+ignoring INT
+reach_sheet
+GAME_WRAPPER=()
+game=$(pgrep -P "$GAME_PID")
+[ -n "$game" ] || fail "$what: no game process under $GAME_PID"
+box_mask=$(awk '$1 == "SigIgn:" { print $2 }' "/proc/$(cat "$BOX_PID_FILE")/status")
+has_signal "$box_mask" "$(kill -l INT)" || fail "$what: the message box does not ignore SIGINT (mask $box_mask)"
+kill -INT "$game"
+wait_for 10 "SIGINT taken by the game" kill_taken "$game" "$(kill -l INT)"
+still_running "with its box up, after SIGINT, which it was started to ignore"
+kill -TERM "$game"
+wait_game 10
+[ "$STATUS" = 143 ] || fail "$what: exit status $STATUS, expected 143"
+wait_for 10 "$what: the message box ended with the game" box_gone
 
 # The X server's end: alone, in play and while a box is up, by SIGHUP; with a
 # SIGTERM to the game at the same moment, by either.
