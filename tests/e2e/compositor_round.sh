@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The game on a Wayland desktop, through its compositor's Xwayland: weston,
 # GNOME's mutter or KDE's kwin ($3), nested in the window of an Xvfb host of
-# 960 x 540 at 24-bit colour, the shape of a 16:9 screen (and a quarter of
-# a 1920 x 1080 one, for software rendering on a small machine). Every key is typed
+# 1280 x 720 at 24-bit colour, the shape of a 16:9 screen. Every key is typed
 # on the host, so that it reaches the game through the compositor as a
 # keyboard's does; no key is put into Xwayland itself.
 #
@@ -70,7 +69,7 @@ for program in "${needs[@]}" stdbuf; do
   command -v "$program" >/dev/null || fail "$program is not installed"
 done
 
-XVFB_SCREEN=960x540x24 start_xvfb
+XVFB_SCREEN=1280x720x24 start_xvfb
 HOST_DISPLAY=$DISPLAY
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -95,12 +94,12 @@ start_compositor() {
       # the display it listens on.
       # Idle, weston would blank and lock the screen after five minutes, and
       # kwin lock it: neither may happen on a slow machine.
-      weston --backend=x11-backend.so --xwayland --width=960 --height=540 --socket="$WAYLAND_SOCKET" --idle-time=0 \
+      weston --backend=x11-backend.so --xwayland --width=1280 --height=720 --socket="$WAYLAND_SOCKET" --idle-time=0 \
         >"$WORK/compositor.log" 2>&1 &
       ;;
     mutter)
       # A nested mutter's output is 800 x 600 unless it is told otherwise.
-      MUTTER_DEBUG_DUMMY_MODE_SPECS=960x540 dbus-run-session -- mutter --nested --wayland \
+      MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x720 dbus-run-session -- mutter --nested --wayland \
         --wayland-display="$WAYLAND_SOCKET" -- "$WORK/report" >"$WORK/compositor.log" 2>&1 &
       ;;
     kwin)
@@ -108,7 +107,7 @@ start_compositor() {
       # that a container may refuse to exec; a copy runs without it.
       cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
       dbus-run-session -- "$WORK/kwin_wayland" --xwayland --x11-display "$HOST_DISPLAY" --socket "$WAYLAND_SOCKET" \
-        --width 960 --height 540 --no-lockscreen "$WORK/report" >"$WORK/compositor.log" 2>&1 &
+        --width 1280 --height 720 --no-lockscreen "$WORK/report" >"$WORK/compositor.log" 2>&1 &
       ;;
   esac
   COMPOSITOR_PID=$!
@@ -135,9 +134,10 @@ compositor_alive() {
 
 # Xwayland shows the game's mode scaled over the whole output. Of its modes
 # of the output's 16:9 shape, 864 x 486 is the smallest that holds 640 x 480:
-# scaled by 540 / 486, the picture is 711 x 533 at (124, 3), between black
-# bars 124 pixels wide.
-SCREEN_PICTURE=711x533+124+3
+# scaled by 720 / 486, the picture is 948 x 711 at (166, 4), between black
+# bars 166 pixels wide. (On a smaller host the compositors' filtering blurs
+# the title's one-pixel strokes out of the screen checks' colours.)
+SCREEN_PICTURE=948x711+166+4
 
 # The game, started on the compositor's Xwayland, on its title between black
 # bars.
@@ -146,8 +146,8 @@ start_on_xwayland() {
   GAME_WRAPPER=(env DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$XWAYLAND_AUTHORITY")
   start_game "$SOURCE_DIR"
   wait_screen title is_title 30
-  expect_colour title.screen 100x400+12+60 0 0 0 99 "$1: the bar left of the picture"
-  expect_colour title.screen 100x400+848+60 0 0 0 99 "$1: the bar right of the picture"
+  expect_colour title.screen 150x600+8+60 0 0 0 99 "$1: the bar left of the picture"
+  expect_colour title.screen 150x600+1122+60 0 0 0 99 "$1: the bar right of the picture"
 }
 
 # A round opened with Enter, in which player 2 walks.
