@@ -127,7 +127,7 @@ build() {   # $1: the host architecture; the rest: sbuild's options
 native=$(dpkg --print-architecture)
 build "$native" --arch="$native"
 for arch in "${hosts[@]}"; do
-  DEB_BUILD_OPTIONS=nocheck build "$arch" --host="$arch" --profiles=cross,nocheck
+  DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" build "$arch" --host="$arch" --profiles=cross,nocheck
 done
 
 echo "== autopkgtest on $native"

@@ -30,7 +30,9 @@ touch "$WORK/build-cxx-ran"
 exec c++ "\$@"
 SCRIPT
 chmod +x "$WORK/build-cxx"
-cmake -S "$WORK/tree" -B "$WORK/build" -DCMAKE_SYSTEM_NAME=Linux -DSNOWRACE_SYSTEM_ALLEGRO=ON \
+# The copy has no commit of its own to date the release by.
+SOURCE_DATE_EPOCH=$(git -C "$SOURCE_DIR" log -1 --format=%ct 2>/dev/null || date +%s) \
+  cmake -S "$WORK/tree" -B "$WORK/build" -DCMAKE_SYSTEM_NAME=Linux -DSNOWRACE_SYSTEM_ALLEGRO=ON \
   -DSNOWRACE_BUILD_CXX="$WORK/build-cxx" -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF \
   -DSNOWRACE_HARDENED_PROGRAM=OFF >"$WORK/configure.log" 2>&1 || fail "configure: $(tail -20 "$WORK/configure.log")"
 cmake --build "$WORK/build" --target art >"$WORK/build.log" 2>&1 || fail "the art target: $(tail -20 "$WORK/build.log")"
@@ -42,7 +44,7 @@ installed_art() {   # $1: the build folder; prints the art sources its install r
   grep -ho 'FILES "[^"]*"\|^ *"[^"]*"' "$1/cmake_install.cmake" | grep -o '"[^"]*"' | tr -d '"' \
     | grep -E '\.(bmp|wav)$|/icons/$'
 }
-check_rules() {   # $1: the build folder, $2: the tree it was configured from
+check_rules() {   # $1: the build folder
   local named
   named=$(installed_art "$1")
   [ "$(grep -c '\.bmp$' <<<"$named")" = 1 ] || fail "$1: the install rules name no sheet: $named"
@@ -55,7 +57,7 @@ check_rules() {   # $1: the build folder, $2: the tree it was configured from
     esac
   done <<<"$named"
 }
-check_rules "$WORK/build" "$WORK/tree"
+check_rules "$WORK/build"
 while read -r file; do
   [ -e "$file" ] || fail "the build did not make $file"
 done < <(installed_art "$WORK/build")
@@ -63,5 +65,5 @@ for size in 32 48 64 128 256; do
   [ -s "$WORK/build/art/desktop/icons/hicolor/${size}x$size/apps/snowrace.png" ] || fail "no ${size}x$size icon"
 done
 [ -s "$WORK/build/art/desktop/snowrace.xpm" ] || fail "no window icon"
-check_rules "$BUILD" "$SOURCE_DIR"
+check_rules "$BUILD"
 echo "PASS"

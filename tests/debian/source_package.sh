@@ -52,6 +52,6 @@ $(diff <(echo "$wanted") <(echo "$tags"))
 $(cat "$WORK/lintian.log")"
 
 dpkg-source -x "$dsc" "$WORK/unpacked" >"$WORK/unpack.log" 2>&1 || fail "dpkg-source -x: $(cat "$WORK/unpack.log")"
-diff -r "$WORK/first/snowrace-$upstream" "$WORK/unpacked" >"$WORK/diff.log" \
+diff -r -x .pc "$WORK/first/snowrace-$upstream" "$WORK/unpacked" >"$WORK/diff.log" \
   || fail "the unpacked .dsc differs from the upstream tree: $(head -20 "$WORK/diff.log")"
 echo "PASS: $(basename "$dsc"), lintian: $(echo $tags)"
