@@ -59,6 +59,7 @@ fi
 git diff --quiet HEAD -- debian || echo "debian.sh: debian/ has uncommitted changes; the package is made of the last commit" >&2
 version=$(dpkg-parsechangelog -l debian/changelog -S Version) || die "debian/changelog cannot be read"
 upstream=${version%-*}
+distribution=$(dpkg-parsechangelog -l debian/changelog -S Distribution)
 grep -q "^project(snowrace VERSION $upstream " CMakeLists.txt \
   || die "debian/changelog's version $version is not of the project's version: $(grep '^project' CMakeLists.txt)"
 
@@ -119,7 +120,7 @@ build() {   # $1: the host architecture; the rest: sbuild's options
   shift
   echo "== sbuild for $arch"
   (cd "$out" && sbuild --chroot-mode=unshare --chroot="$chroot" --no-run-lintian --no-run-piuparts \
-    --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade --build-dir="$out" "$@" "$dsc") \
+    --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade --dist="$distribution" --build-dir="$out" "$@" "$dsc") \
     || die "sbuild for $arch failed (its log is in $out)"
   echo "== lintian on the $arch packages"
   lint "$out/snowrace_${version}_$arch.changes" || die "lintian on the $arch packages found errors"
