@@ -18,7 +18,10 @@ if git -C "$SOURCE_DIR" rev-parse --git-dir >/dev/null 2>&1; then
   (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | xargs -0 -I{} sh -c \
     '[ -f "$1" ] && cp --parents "$1" "$2" || true' _ {} "$WORK/tree") || fail "cannot copy the tree"
 else
-  cp -a "$SOURCE_DIR/." "$WORK/tree/" || fail "cannot copy the tree"
+  # An unpacked tarball: all of it but the build folders inside it.
+  tar -C "$SOURCE_DIR" --exclude=./build --exclude="./$(realpath -m --relative-to="$SOURCE_DIR" "$BUILD")" \
+    --exclude="./$(realpath -m --relative-to="$SOURCE_DIR" "$WORK")" -cf - . | tar -C "$WORK/tree" -xf - \
+    || fail "cannot copy the tree"
 fi
 committed=(gfx/gfx.bmp sfx/*.wav desktop/snowrace.xpm desktop/icons)
 (cd "$WORK/tree" && rm -rf "${committed[@]}") || fail "cannot remove the committed art"
