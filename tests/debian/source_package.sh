@@ -2,11 +2,12 @@
 # The Debian source package of the last commit, made as scripts/debian.sh
 # makes it: the upstream tarball by git archive, then dpkg-source -b in the
 # unpacked tarball (no .git). lintian --pedantic -I -E on the .dsc shows
-# exactly the tags of EXPECTED (each explained in README.md); made again
-# in another folder under another umask, the .dsc and the Debian tarball
-# are the same bytes; dpkg-source -x unpacks the .dsc to the upstream tree.
-# debian/changelog's upstream version is the project's, and its entries are
-# signed by debian/control's Maintainer, the one place of that address.
+# exactly the tags of EXPECTED (each explained in README.md), experimental
+# ones aside; made again in another folder under another umask, the .dsc
+# and the Debian tarball are the same bytes; dpkg-source -x unpacks the .dsc
+# to the upstream tree. debian/changelog's upstream version is the
+# project's, and its entries are signed by debian/control's Maintainer, the
+# one place of that address.
 # Usage: source_package.sh SOURCE_DIR WORK EXPECTED
 set -uo pipefail
 SOURCE_DIR=$1 WORK=$2 EXPECTED=$3
@@ -45,7 +46,9 @@ dsc=$WORK/first/snowrace_$version.dsc
 
 lintian --pedantic -I -E --fail-on error "$dsc" >"$WORK/lintian.log" 2>&1 \
   || fail "lintian on the .dsc: $(cat "$WORK/lintian.log")"
-tags=$(sed -n 's/^[EWIPX]: snowrace source: \([^ ]*\).*/\1/p' "$WORK/lintian.log" | sort -u)
+# Experimental tags (X:) are shown but not held to the list: lintian's
+# experimental checks come and go, and one reads the read-me's prose.
+tags=$(sed -n 's/^[EWIP]: snowrace source: \([^ ]*\).*/\1/p' "$WORK/lintian.log" | sort -u)
 wanted=$(grep -v '^#' "$EXPECTED" | sort -u)
 [ "$tags" = "$wanted" ] || fail "lintian's tags on the .dsc are not those of $EXPECTED:
 $(diff <(echo "$wanted") <(echo "$tags"))
