@@ -14,6 +14,9 @@ set(SNOWRACE_APP_ID "example.snowrace.snowrace" CACHE STRING "AppStream id (reve
 set(SNOWRACE_HOMEPAGE "" CACHE STRING "Home page, once published; docs/ is published under it")
 file(STRINGS ${CMAKE_SOURCE_DIR}/debian/control maintainer_field REGEX "^Maintainer: " LIMIT_COUNT 1)
 string(REGEX REPLACE "^Maintainer: " "" maintainer_field "${maintainer_field}")
+if(NOT maintainer_field)
+  message(FATAL_ERROR "${CMAKE_SOURCE_DIR}/debian/control has no Maintainer field")
+endif()
 set(SNOWRACE_MAINTAINER "${maintainer_field}" CACHE STRING "Package maintainer")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/control)
 # The metainfo's links, with a home page only.
