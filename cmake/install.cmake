@@ -3,13 +3,38 @@
 # needs to list and show it. Tools, tests, benchmarks and the replay runner
 # are not installed.
 
-# The studio has no web address of its own yet: these name a placeholder in
-# the reserved .example domain, for the metainfo's id, home page and
-# screenshots (docs/ published under the home page) and the package's
-# maintainer.
+# The studio has no web address of its own yet. The metainfo's id is the
+# reverse of a placeholder in the reserved .example domain. The home page is
+# to be set when the project is published: until then it is empty, and the
+# package has no Homepage field and the metainfo names no home page and no
+# screenshots (docs/, published under the home page), so that a player sees
+# no link that leads nowhere. The maintainer's address is written once, in
+# debian/control's Maintainer field (a placeholder too, to be set there).
 set(SNOWRACE_APP_ID "example.snowrace.snowrace" CACHE STRING "AppStream id (reverse domain name)")
-set(SNOWRACE_HOMEPAGE "https://snowrace.example" CACHE STRING "Home page; docs/ is published under it")
-set(SNOWRACE_MAINTAINER "Snow Race developers <maintainers@snowrace.example>" CACHE STRING "Package maintainer")
+set(SNOWRACE_HOMEPAGE "" CACHE STRING "Home page, once published; docs/ is published under it")
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/control maintainer_field REGEX "^Maintainer: " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Maintainer: " "" maintainer_field "${maintainer_field}")
+if(NOT maintainer_field)
+  message(FATAL_ERROR "${CMAKE_SOURCE_DIR}/debian/control has no Maintainer field")
+endif()
+set(SNOWRACE_MAINTAINER "${maintainer_field}" CACHE STRING "Package maintainer")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/control)
+# The metainfo's links, with a home page only.
+set(SNOWRACE_METAINFO_LINKS "")
+if(SNOWRACE_HOMEPAGE)
+  string(CONCAT SNOWRACE_METAINFO_LINKS
+         "  <url type=\"homepage\">${SNOWRACE_HOMEPAGE}</url>\n"
+         "  <screenshots>\n"
+         "    <screenshot type=\"default\">\n"
+         "      <caption>The title screen</caption>\n"
+         "      <image>${SNOWRACE_HOMEPAGE}/docs/title.png</image>\n"
+         "    </screenshot>\n"
+         "    <screenshot>\n"
+         "      <caption>A round in play</caption>\n"
+         "      <image>${SNOWRACE_HOMEPAGE}/docs/play.png</image>\n"
+         "    </screenshot>\n"
+         "  </screenshots>")
+endif()
 # The day this version was released (the commit's), for the metainfo, the
 # manual page and the package's changelog.
 include(${CMAKE_CURRENT_LIST_DIR}/release_date.cmake)
@@ -136,10 +161,10 @@ else()
   endif()
   install(TARGETS snowrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/gfx/gfx.bmp DESTINATION ${SNOWRACE_DATADIR}/gfx)
-install(FILES ${SAMPLES} DESTINATION ${SNOWRACE_DATADIR}/sfx)
+install(FILES ${ART_SHEET} DESTINATION ${SNOWRACE_DATADIR}/gfx)
+install(FILES ${ART_SAMPLES} DESTINATION ${SNOWRACE_DATADIR}/sfx)
 install(FILES ${DESKTOP_SOURCE}/snowrace.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(DIRECTORY ${DESKTOP_SOURCE}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(DIRECTORY ${ART_ICONS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DESKTOP_BINARY}/snowrace.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${DESKTOP_SOURCE}/copyright ${DESKTOP_BINARY}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

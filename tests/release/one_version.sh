@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one version, read back from every file of a release: the project
 # version of CMakeLists.txt is the files' names, the title's text in each
-# program, the Debian package's version and changelog, the manual page, the
+# program, the Debian package's version and changelog, the Debian source
+# package's changelog (VERSION-REVISION), the manual page, the
 # AppStream metainfo's release (dated the commit's day, UTC), the Windows
 # program's version resource and read-me. Checks the files that RELEASE_DIR
 # holds; the tarball and the zip must be there.
@@ -21,6 +22,10 @@ tarball=$RELEASE/snowrace-$VERSION.tar.gz
 tar -xzf "$tarball" -C "$WORK" "snowrace-$VERSION/CMakeLists.txt" || fail "$tarball has no snowrace-$VERSION/CMakeLists.txt"
 grep -q "^project(snowrace VERSION $VERSION " "$WORK/snowrace-$VERSION/CMakeLists.txt" \
   || fail "the tarball's CMakeLists.txt is not version $VERSION: $(grep '^project' "$WORK/snowrace-$VERSION/CMakeLists.txt")"
+# The Debian source package's version: VERSION and a Debian revision.
+tar -xzf "$tarball" -C "$WORK" "snowrace-$VERSION/debian/changelog" || fail "$tarball has no snowrace-$VERSION/debian/changelog"
+first=$(head -n 1 "$WORK/snowrace-$VERSION/debian/changelog")
+[[ "$first" =~ ^snowrace\ \($VERSION-[0-9]+\)\  ]] || fail "the tarball's debian/changelog is not of version $VERSION: $first"
 
 debs=0
 for deb in "$RELEASE"/snowrace_*.deb; do
