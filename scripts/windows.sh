@@ -45,7 +45,7 @@ out=$PWD/build-windows
 bash scripts/windows/allegro.sh "$out"
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_ALLEGRO_PREFIX="$out/allegro" \
-    "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$PWD/=" \
+    -DCMAKE_CXX_FLAGS= "-DSNOWRACE_FILE_PREFIX_MAPS=$PWD/=" \
     -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF -DSNOWRACE_WERROR=$werror > "$out/game.configure.log" 2>&1 \
     || { cat "$out/game.configure.log" >&2; die "configuring the Windows build failed"; }
 cmake --build "$out/game" -j"$jobs"
