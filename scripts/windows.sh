@@ -54,9 +54,12 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$out/game/CPack
 [ -n "$version" ] || die "no CPACK_PACKAGE_VERSION in $out/game/CPackConfig.cmake"
 zip_name=snowrace-$version-win64
 # The installer by cpack, in a folder of its own; the zip from the install
-# tree, which must hold what the installer's file list names.
+# tree, which must hold what the installer's file list names. makensis
+# reads its command line and script in the locale's encoding: in C.UTF-8, so
+# that a folder's name beyond ASCII is taken (the installer's bytes are the
+# same in any locale).
 rm -rf "$out/package" "$out/zip-tree"
-(cd "$out/game" && cpack --config CPackConfig.cmake -B "$out/package") > "$out/package.log" 2>&1 \
+(cd "$out/game" && LC_ALL=C.UTF-8 cpack --config CPackConfig.cmake -B "$out/package") > "$out/package.log" 2>&1 \
     || { cat "$out/package.log" >&2; die "making the installer failed"; }
 cmake --install "$out/game" --strip --prefix "$out/zip-tree" > "$out/zip-tree.log" 2>&1 \
     || { cat "$out/zip-tree.log" >&2; die "installing the zip's files failed"; }
