@@ -119,7 +119,10 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 step build cmake --build "$build_dir/game" -j"$jobs"
 
 rm -rf "$build_dir/package" || fail "package failed: the earlier $build_dir/package cannot be removed"
-step package cpack -G DEB -B "$build_dir/package" --config "$build_dir/game/CPackConfig.cmake"
+# cpack's archive library reads the files' names in the locale's encoding:
+# in C.UTF-8, so that a folder's name beyond ASCII is taken (the package's
+# bytes are the same in any locale).
+step package env LC_ALL=C.UTF-8 cpack -G DEB -B "$build_dir/package" --config "$build_dir/game/CPackConfig.cmake"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/game/CPackConfig.cmake") && [ -n "$version" ] ||
     fail "package failed: $build_dir/game/CPackConfig.cmake sets no CPACK_PACKAGE_VERSION"
 name=snowrace_${version}_$arch.deb
