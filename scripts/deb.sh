@@ -120,8 +120,8 @@ step build cmake --build "$build_dir/game" -j"$jobs"
 
 rm -rf "$build_dir/package" || fail "package failed: the earlier $build_dir/package cannot be removed"
 # cpack's archive library reads the files' names in the locale's encoding:
-# in C.UTF-8, so that a folder's name beyond ASCII is taken (the package's
-# bytes are the same in any locale).
+# in C.UTF-8, whatever the builder's, so that a folder's name beyond ASCII
+# is taken.
 step package env LC_ALL=C.UTF-8 cpack -G DEB -B "$build_dir/package" --config "$build_dir/game/CPackConfig.cmake"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/game/CPackConfig.cmake") && [ -n "$version" ] ||
     fail "package failed: $build_dir/game/CPackConfig.cmake sets no CPACK_PACKAGE_VERSION"

@@ -55,9 +55,8 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$out/game/CPack
 zip_name=snowrace-$version-win64
 # The installer by cpack, in a folder of its own; the zip from the install
 # tree, which must hold what the installer's file list names. makensis
-# reads its command line and script in the locale's encoding: in C.UTF-8, so
-# that a folder's name beyond ASCII is taken (the installer's bytes are the
-# same in any locale).
+# reads its command line and script in the locale's encoding: in C.UTF-8,
+# whatever the builder's, so that a folder's name beyond ASCII is taken.
 rm -rf "$out/package" "$out/zip-tree"
 (cd "$out/game" && LC_ALL=C.UTF-8 cpack --config CPackConfig.cmake -B "$out/package") > "$out/package.log" 2>&1 \
     || { cat "$out/package.log" >&2; die "making the installer failed"; }
