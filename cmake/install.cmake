@@ -69,15 +69,18 @@ endif()
 # tree with the flags that dpkg-buildflags gives a Debian package of the
 # package's architecture (DEB_HOST_ARCH) with every hardening feature on:
 # fortified functions, the strong stack protector, format-security, PIE,
-# -z relro -z now. dpkg-buildflags is asked in the source folder, so that
-# its file-prefix map names the sources by relative paths; the sub-build's
-# own folder is mapped as well (to "hardened"), and a cross build's
-# unpacked target headers to /usr where the target has them, so that what
-# the compiler writes of them, and the build id computed over it, are the
-# same whatever and wherever the build folder is. dpkg of Debian 12 knows
-# no stack-clash or branch-protection feature yet (later versions give them
-# under hardening=+all); where its flags lack them, the flags those versions give
-# are added when the compiler takes them: -fstack-clash-protection, and for
+# -z relro -z now. The file-prefix map that dpkg-buildflags would add (the
+# folder it runs in, written into its flags string, which a folder's name
+# with a space breaks) is left out of its flags and given to the sub-build
+# as maps of its own (SNOWRACE_FILE_PREFIX_MAPS, one argument each): the
+# source folder to ".", the sub-build's own folder to "hardened", and a
+# cross build's unpacked target headers to /usr where the target has them,
+# so that what the compiler writes of them, and the build id computed over
+# it, are the same whatever and wherever the build folder is. dpkg of
+# Debian 12 knows no stack-clash or branch-protection feature yet (later
+# versions give them under hardening=+all); where its flags lack them, the
+# flags those versions give are added when the compiler takes them:
+# -fstack-clash-protection, and for
 # branch protection -fcf-protection on x86 and -mbranch-protection=standard
 # on arm64 (32-bit ARM has neither). The sub-build's own -ffp-contract=off
 # and x86-32 SSE flags come after these on every command line, so the game
@@ -96,18 +99,20 @@ find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS)
   set(SNOWRACE_HARDENED_DIR ${CMAKE_BINARY_DIR}/hardened)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_HOST_ARCH=${SNOWRACE_DEB_ARCH}
-                            ${DPKG_BUILDFLAGS} --get ${kind}
-                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} RESULT_VARIABLE status
+    execute_process(COMMAND env "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+                            DEB_HOST_ARCH=${SNOWRACE_DEB_ARCH} ${DPKG_BUILDFLAGS} --get ${kind}
+                    RESULT_VARIABLE status
                     OUTPUT_VARIABLE DEB_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "${DPKG_BUILDFLAGS} --get ${kind} failed: ${status}")
     endif()
   endforeach()
-  string(APPEND DEB_CXXFLAGS " -ffile-prefix-map=${SNOWRACE_HARDENED_DIR}=hardened")
+  set(hardened_prefix_maps "${CMAKE_SOURCE_DIR}=." "${SNOWRACE_HARDENED_DIR}=hardened")
   if(CMAKE_CROSSCOMPILING)
-    string(APPEND DEB_CXXFLAGS " -ffile-prefix-map=${SNOWRACE_TARGET_ROOT}/root/usr=/usr")
+    list(APPEND hardened_prefix_maps "${SNOWRACE_TARGET_ROOT}/root/usr=/usr")
   endif()
+  # The list goes to the sub-build's command line with | between its items.
+  list(JOIN hardened_prefix_maps "|" hardened_prefix_maps)
   include(CheckCXXCompilerFlag)
   set(protection_flags -fstack-clash-protection)
   if(SNOWRACE_DEB_ARCH MATCHES "^(amd64|i386)$")
@@ -124,7 +129,8 @@ if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS)
       endif()
     endif()
   endforeach()
-  message(STATUS "The installed program's flags: ${DEB_CPPFLAGS} ${DEB_CXXFLAGS}; linked with ${DEB_LDFLAGS}")
+  message(STATUS "The installed program's flags: ${DEB_CPPFLAGS} ${DEB_CXXFLAGS}; linked with ${DEB_LDFLAGS}; \
+its folders mapped: ${hardened_prefix_maps}")
 
   include(ExternalProject)
   set(hardened_cross_args "")
@@ -140,7 +146,8 @@ if(SNOWRACE_HARDENED_PROGRAM AND DPKG_BUILDFLAGS)
   ExternalProject_Add(snowrace_hardened
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${SNOWRACE_HARDENED_DIR}
-    CMAKE_ARGS ${hardened_cross_args} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_BUILD_TYPE=None
+    LIST_SEPARATOR |
+    CMAKE_ARGS ${hardened_cross_args} "-DSNOWRACE_FILE_PREFIX_MAPS:STRING=${hardened_prefix_maps}" -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_BUILD_TYPE=None
                "-DCMAKE_CXX_FLAGS=${DEB_CPPFLAGS} ${DEB_CXXFLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${DEB_LDFLAGS}"
                -DCMAKE_INSTALL_PREFIX:PATH=${CMAKE_INSTALL_PREFIX} -DCMAKE_INSTALL_BINDIR:PATH=${CMAKE_INSTALL_BINDIR}
                -DCMAKE_INSTALL_DATADIR:PATH=${CMAKE_INSTALL_DATADIR} -DSNOWRACE_HARDENED_PROGRAM=OFF

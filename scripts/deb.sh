@@ -34,7 +34,7 @@
 #
 # On failure the end of the failed step's log is shown, then one line
 # "deb: ARCH: STEP failed ..." naming the step, and the exit status is 1
-# (2 for a wrong command line).
+# (2 for a wrong command line); OUT_DIR is left without a partial package.
 set -euo pipefail
 
 usage() { echo "usage: deb.sh amd64|arm64|armhf OUT_DIR BUILD_DIR" >&2; exit 2; }
@@ -44,6 +44,13 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 host=$(dpkg --print-architecture 2> /dev/null || echo unknown)
 
 fail() { echo "deb: $arch: $*" >&2; exit 1; }
+# The package under its temp name, once it is being copied: removed however
+# the script ends (a stop by a signal then ends it by that signal).
+partial=""
+trap '[ -z "$partial" ] || rm -f "$partial"' EXIT
+for signal in TERM HUP INT; do
+    trap "[ -z \"\$partial\" ] || rm -f \"\$partial\"; trap - EXIT $signal; kill -$signal \$\$" "$signal"
+done
 
 # Per architecture: the toolchain file of cmake/cross (none for the
 # machine's own) and the packages the build needs.
@@ -66,7 +73,7 @@ step() {
     shift
     "$@" > "$log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
-        tail -n 30 "$log" >&2
+        tail -n 30 "$log" >&2 || true
         fail "$name failed (status $status); its log: $log"
     fi
 }
@@ -83,8 +90,8 @@ epoch=$(bash "$source_dir/cmake/source_date_epoch.sh" "$source_dir") ||
 export SOURCE_DATE_EPOCH=$epoch
 
 mkdir -p "$build_dir" "$out_dir" || fail "making the folders $build_dir and $out_dir failed"
-build_dir=$(cd "$build_dir" && pwd)
-out_dir=$(cd "$out_dir" && pwd)
+build_dir=$(cd "$build_dir" && pwd) && out_dir=$(cd "$out_dir" && pwd) ||
+    fail "entering the folders $build_dir and $out_dir failed"
 stamp=$build_dir/.deb-arch
 if [ -f "$stamp" ]; then
     [ "$(cat "$stamp")" = "$arch" ] ||
@@ -92,9 +99,9 @@ if [ -f "$stamp" ]; then
 elif [ -n "$(ls -A "$build_dir")" ]; then
     fail "checking the build folder failed: $build_dir is not empty and holds no build of deb.sh"
 else
-    echo "$arch" > "$stamp"
+    echo "$arch" > "$stamp" || { rm -f "$stamp"; fail "marking the build folder failed: $stamp cannot be written"; }
 fi
-mkdir -p "$build_dir/logs"
+mkdir -p "$build_dir/logs" || fail "making the folder of the logs failed: $build_dir/logs"
 
 toolchain_args=()
 if [ -n "$toolchain" ]; then
@@ -111,12 +118,18 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 [ "$jobs" -le 8 ] || jobs=8
 step build cmake --build "$build_dir/game" -j"$jobs"
 
-rm -rf "$build_dir/package"
-step package cpack -G DEB -B "$build_dir/package" --config "$build_dir/game/CPackConfig.cmake"
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/game/CPackConfig.cmake")
+rm -rf "$build_dir/package" || fail "package failed: the earlier $build_dir/package cannot be removed"
+# cpack's archive library reads the files' names in the locale's encoding:
+# in C.UTF-8, whatever the builder's, so that a folder's name beyond ASCII
+# is taken.
+step package env LC_ALL=C.UTF-8 cpack -G DEB -B "$build_dir/package" --config "$build_dir/game/CPackConfig.cmake"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/game/CPackConfig.cmake") && [ -n "$version" ] ||
+    fail "package failed: $build_dir/game/CPackConfig.cmake sets no CPACK_PACKAGE_VERSION"
 name=snowrace_${version}_$arch.deb
 [ -f "$build_dir/package/$name" ] || fail "package failed: cpack made no $name ($(ls "$build_dir/package"))"
 [ "$(dpkg-deb -f "$build_dir/package/$name" Architecture)" = "$arch" ] || fail "package failed: $name is not for $arch"
-cp "$build_dir/package/$name" "$out_dir/.$name.partial"
-mv "$out_dir/.$name.partial" "$out_dir/$name"
+partial=$out_dir/.$name.partial
+cp "$build_dir/package/$name" "$partial" || fail "copying the package failed: $name cannot be written into $out_dir"
+mv "$partial" "$out_dir/$name" || fail "copying the package failed: $partial cannot be renamed to $name"
+partial=""
 echo "deb: $out_dir/$name"

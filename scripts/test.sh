@@ -11,8 +11,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_TESTS=ON -DSNOW
   -DSNOWRACE_WERROR=ON
 cmake --build build -j"$(nproc)"
 # Every test carries one of the labels that `ctest -L` selects by.
-if ctest --test-dir build -N -LE '^(unit|replay|soak|e2e|fuzz|windows)$' | grep -E '^ *Test +#'; then
-  echo "test.sh: the tests above have none of the labels unit, replay, soak, e2e, fuzz, windows" >&2
+if ctest --test-dir build -N -LE '^(unit|package|replay|soak|e2e|fuzz|windows)$' | grep -E '^ *Test +#'; then
+  echo "test.sh: the tests above have none of the labels unit, package, replay, soak, e2e, fuzz, windows" >&2
   exit 1
 fi
 ctest --test-dir build --output-on-failure --no-tests=error --timeout 600 -j"$(nproc)"

@@ -45,7 +45,7 @@ out=$PWD/build-windows
 bash scripts/windows/allegro.sh "$out"
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNOWRACE_ALLEGRO_PREFIX="$out/allegro" \
-    "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$PWD/=" \
+    -DCMAKE_CXX_FLAGS= "-DSNOWRACE_FILE_PREFIX_MAPS=$PWD/=" \
     -DSNOWRACE_TESTS=OFF -DSNOWRACE_BENCH=OFF -DSNOWRACE_TOOLS=OFF -DSNOWRACE_WERROR=$werror > "$out/game.configure.log" 2>&1 \
     || { cat "$out/game.configure.log" >&2; die "configuring the Windows build failed"; }
 cmake --build "$out/game" -j"$jobs"
@@ -54,9 +54,11 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$out/game/CPack
 [ -n "$version" ] || die "no CPACK_PACKAGE_VERSION in $out/game/CPackConfig.cmake"
 zip_name=snowrace-$version-win64
 # The installer by cpack, in a folder of its own; the zip from the install
-# tree, which must hold what the installer's file list names.
+# tree, which must hold what the installer's file list names. makensis
+# reads its command line and script in the locale's encoding: in C.UTF-8,
+# whatever the builder's, so that a folder's name beyond ASCII is taken.
 rm -rf "$out/package" "$out/zip-tree"
-(cd "$out/game" && cpack --config CPackConfig.cmake -B "$out/package") > "$out/package.log" 2>&1 \
+(cd "$out/game" && LC_ALL=C.UTF-8 cpack --config CPackConfig.cmake -B "$out/package") > "$out/package.log" 2>&1 \
     || { cat "$out/package.log" >&2; die "making the installer failed"; }
 cmake --install "$out/game" --strip --prefix "$out/zip-tree" > "$out/zip-tree.log" 2>&1 \
     || { cat "$out/zip-tree.log" >&2; die "installing the zip's files failed"; }

@@ -23,7 +23,9 @@ echo "$epoch" >"$OUT/SOURCE_DATE_EPOCH"
 export SOURCE_DATE_EPOCH=$epoch
 case $MODE in
   cpack)
-    cpack -G DEB -B "$OUT" --config "$BUILD/CPackConfig.cmake" >"$OUT/cpack.log" 2>&1 ||
+    # In C.UTF-8, as scripts/deb.sh runs it, so that a build folder's name
+    # beyond ASCII is taken.
+    LC_ALL=C.UTF-8 cpack -G DEB -B "$OUT" --config "$BUILD/CPackConfig.cmake" >"$OUT/cpack.log" 2>&1 ||
       { cat "$OUT/cpack.log" >&2; fail "cpack"; } ;;
   deb)
     bash "$SOURCE_DIR/scripts/deb.sh" "$ARCH" "$OUT" "$BUILD" >"$OUT/deb.log" 2>&1 ||

@@ -9,7 +9,9 @@
 #       /dev/shm is writable, so another file system and its listing order),
 #       with another umask, time zone, locale and job count and another
 #       build folder name, and compares every file with WORK/first; where
-#       one differs, diffoscope shows how
+#       one differs, diffoscope shows how. The clone's path and the build
+#       folder's hold spaces and a letter beyond ASCII, which every script
+#       and build of the release must take
 # The builds take the commit, so uncommitted changes of SOURCE_DIR are not
 # in them.
 set -euo pipefail
@@ -45,10 +47,11 @@ second)
     other=$(mktemp -d "$WORK/other-path.XXXXXX")
   fi
   trap 'rm -rf "$other"' EXIT
-  clone "$other/the-second-clone"
+  tree="$other/the sécond clone"
+  clone "$tree"
   (umask 077; export TZ=Pacific/Chatham LC_ALL=POSIX LANG=C.UTF-8
-   bash "$other/the-second-clone/scripts/release.sh" --only "$PARTS" --out "$other/second" \
-     --build-folder "$other/elsewhere" --jobs 3) || fail "release.sh in $other/the-second-clone"
+   bash "$tree/scripts/release.sh" --only "$PARTS" --out "$other/second" \
+     --build-folder "$other/else whére" --jobs 3) || fail "release.sh in $tree"
   status=0
   for file in $( (ls "$WORK/first"; ls "$other/second") | sort -u); do
     if [ ! -f "$WORK/first/$file" ] || [ ! -f "$other/second/$file" ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release's tarball alone is the game's source: unpacked where there is
-# no .git, it configures, builds and passes the unit tests (but for the
-# package builds), and its release date is the commit's, read from
-# cmake/commit_time.txt, which git archive filled in.
+# no .git, it configures, builds and passes the unit tests, and its release
+# date is the commit's, read from cmake/commit_time.txt, which git archive
+# filled in.
 # Usage: source_archive.sh TARBALL VERSION COMMIT_TIME WORK
 set -euo pipefail
 TARBALL=$1 VERSION=$2 COMMIT_TIME=$3 WORK=$4
@@ -25,11 +25,11 @@ cmake --build "$tree/build" -j"$jobs" > "$WORK/build.log" 2>&1 || { tail -n 30 "
 day=$(date -u -d "@$COMMIT_TIME" +%Y-%m-%d)
 grep -q "<release version=\"$VERSION\" date=\"$day\"/>" "$tree"/build/desktop/*.metainfo.xml \
   || fail "the metainfo's release is not $VERSION of $day: $(grep '<release ' "$tree"/build/desktop/*.metainfo.xml)"
-# Not the package tests: e2e.release_build and e2e.release_reproducible build
-# the amd64 package from this tarball and compare it, the package tests of
-# the checkout (the tarball's files) build every architecture's; here again
-# they took most of this test's time on two cores.
-ctest --test-dir "$tree/build" -L '^unit$' -E '^unit[.]package_' -j"$jobs" --output-on-failure --no-tests=error \
+# Not the package tests (label package): e2e.release_build and
+# e2e.release_reproducible build the amd64 package from this tarball and
+# compare it, the package tests of the checkout (the tarball's files) build
+# every architecture's; here again they would take most of this test's time.
+ctest --test-dir "$tree/build" -L '^unit$' -j"$jobs" --output-on-failure --no-tests=error \
   > "$WORK/ctest.log" 2>&1 \
   || { grep -E 'tests passed|Failed|\*\*\*' "$WORK/ctest.log" | tail -n 30; fail "the unit tests of the unpacked tarball"; }
 grep 'tests passed' "$WORK/ctest.log"
