@@ -138,6 +138,9 @@ compositor_alive() {
 # bars 166 pixels wide. (On a smaller host the compositors' filtering blurs
 # the title's one-pixel strokes out of the screen checks' colours.)
 SCREEN_PICTURE=948x711+166+4
+# A compositor rendering in software on a busy machine keeps the host's X
+# server so busy with its frames that a screenshot can wait half a minute.
+SCREENSHOT_SECONDS=60
 
 # The game, started on the compositor's Xwayland, on its title between black
 # bars.
@@ -145,7 +148,7 @@ start_on_xwayland() {
   compositor_alive "before the game started"
   GAME_WRAPPER=(env DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$XWAYLAND_AUTHORITY")
   start_game "$SOURCE_DIR"
-  wait_screen title is_title 30
+  wait_screen title is_title 60
   expect_colour title.screen 150x600+8+60 0 0 0 99 "$1: the bar left of the picture"
   expect_colour title.screen 150x600+1122+60 0 0 0 99 "$1: the bar right of the picture"
 }
@@ -157,7 +160,7 @@ play_on_xwayland() {
   compositor_alive "$1, in play"
 }
 
-GAME_TIMEOUT=180
+GAME_TIMEOUT=300
 start_compositor
 
 start_on_xwayland "nothing focused"

@@ -229,11 +229,12 @@ wait_window() {
 # than the game's picture, SCREEN_PICTURE (WIDTHxHEIGHT+X+Y) says where the
 # picture lies on it: the whole screen is then $1.screen.png, and $1.png the
 # picture cut out of it and brought back to 640 x 480 pixel by pixel, so
-# that every check below reads it as on a 640 x 480 screen.
+# that every check below reads it as on a 640 x 480 screen. A screenshot
+# may take SCREENSHOT_SECONDS (20 unless set).
 screenshot() {
-  local rc=0 server=answers shot="$WORK/$1.png"
+  local rc=0 server=answers shot="$WORK/$1.png" seconds=${SCREENSHOT_SECONDS:-20}
   [ -n "${SCREEN_PICTURE:-}" ] && shot="$WORK/$1.screen.png"
-  timeout 20 import -window root "$shot" 2>"$WORK/import.log" || rc=$?
+  timeout "$seconds" import -window root "$shot" 2>"$WORK/import.log" || rc=$?
   if [ "$rc" = 0 ]; then
     [ -n "${SCREEN_PICTURE:-}" ] || return 0
     convert "$shot" -crop "$SCREEN_PICTURE" +repage -sample '640x480!' "$WORK/$1.png" 2>"$WORK/import.log" && return 0
@@ -241,7 +242,7 @@ screenshot() {
   fi
   if [ "$rc" = 124 ]; then
     timeout 5 xdpyinfo >/dev/null 2>&1 || server="does not answer"
-    fail "no screenshot $1: the grab took more than 20 s (the X server $server a plain request)"
+    fail "no screenshot $1: the grab took more than $seconds s (the X server $server a plain request)"
   fi
   fail "no screenshot $1: $(cat "$WORK/import.log")"
 }
