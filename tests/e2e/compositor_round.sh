@@ -18,14 +18,17 @@
 # often): the test runs in a mount and network namespace of its own with a
 # private /tmp, where no other X server's socket (abstract ones belong to
 # the network namespace) is seen or disturbed, and reads the number from the
-# compositor.
+# compositor. It is the first process of a process namespace too, so that
+# whatever the compositors start (a session bus, Xwayland, the command they
+# run) ends with it, however it ends.
 SNOWRACE=$1 SOURCE_DIR=$2 COMPOSITOR=$3 CLOSE_WINDOW=$4
 
 if [ -z "${SNOWRACE_PRIVATE_TMP:-}" ]; then
   command -v unshare >/dev/null || { echo "FAIL: unshare is not installed" >&2; exit 1; }
   as_root=()
   [ "$(id -u)" = 0 ] || as_root=(--map-root-user)
-  exec env SNOWRACE_PRIVATE_TMP=1 TMPDIR=/tmp unshare "${as_root[@]}" --mount --net -- bash "$0" "$@"
+  exec env SNOWRACE_PRIVATE_TMP=1 TMPDIR=/tmp unshare "${as_root[@]}" --mount --net --pid --fork --kill-child \
+    --mount-proc -- bash "$0" "$@"
 fi
 # In the namespace: a tmpfs over /tmp. What the test runs from (a checkout or
 # a build folder) may lie under /tmp: those folders are bound back in from
