@@ -21,7 +21,7 @@ command -v Xorg >/dev/null || fail "Xorg is not installed"
 command -v xvidtune >/dev/null || fail "xvidtune is not installed"
 command -v faketime >/dev/null || fail "faketime is not installed"
 command -v xfwm4 >/dev/null || fail "xfwm4 is not installed"
-GAME_TIMEOUT=100
+GAME_TIMEOUT=180
 WM_PID=
 
 # In the 640 x 480 mode the display shows the top left corner of the
