@@ -32,10 +32,12 @@ if [ -z "${SNOWRACE_PRIVATE_TMP:-}" ]; then
 fi
 # In the namespace: a tmpfs over /tmp. What the test runs from (a checkout or
 # a build folder) may lie under /tmp: those folders are bound back in from
-# the /tmp that the tmpfs hides, which file descriptor 8 still holds.
+# the /tmp that the tmpfs hides, which file descriptor 8 still holds (mount
+# must not canonicalize the path: it would read /proc/self/fd/8 as "/tmp",
+# the new one).
 if [ "$SNOWRACE_PRIVATE_TMP" = 1 ]; then
   tops=()
-  for path in "$SNOWRACE" "$SOURCE_DIR" "$CLOSE_WINDOW"; do
+  for path in "$0" "$SNOWRACE" "$SOURCE_DIR" "$CLOSE_WINDOW"; do
     real=$(realpath "$path")
     case "$real" in /tmp/*) top=${real#/tmp/}; tops+=("${top%%/*}") ;; esac
   done
@@ -43,15 +45,15 @@ if [ "$SNOWRACE_PRIVATE_TMP" = 1 ]; then
   mount -t tmpfs -o mode=1777 tmpfs /tmp || { echo "FAIL: cannot mount a private /tmp" >&2; exit 1; }
   for top in "${tops[@]}"; do
     [ -e "/tmp/$top" ] && continue
-    mkdir "/tmp/$top" && mount --bind "/proc/self/fd/8/$top" "/tmp/$top" ||
+    mkdir "/tmp/$top" && mount --no-canonicalize --bind "/proc/self/fd/8/$top" "/tmp/$top" ||
       { echo "FAIL: cannot bind /tmp/$top into the private /tmp" >&2; exit 1; }
   done
   exec 8<&-
   SNOWRACE_PRIVATE_TMP=2
 fi
 
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/play_lib.sh"
+. "$(dirname "$0")/lib.sh" && . "$(dirname "$0")/play_lib.sh" ||
+  { echo "FAIL: the test's shared steps cannot be read in the private /tmp" >&2; exit 1; }
 
 COMPOSITOR_PID=
 CLIENT_PID=
