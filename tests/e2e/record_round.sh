@@ -24,7 +24,8 @@ command -v faketime >/dev/null || fail "faketime is not installed"
 case "$MODE" in esc | stopped | shared_core | close_button) ;; *) fail "unknown mode $MODE" ;; esac
 RECORD="$WORK/round.input"
 open_fake_pad
-GAME_WRAPPER=(env TZ=UTC SNOWRACE_RECORD="$RECORD" LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6
+preload "$FAKE_PAD"
+GAME_WRAPPER=(env TZ=UTC SNOWRACE_RECORD="$RECORD" "${PRELOAD[@]}" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6
               FAKE_PAD_BUTTONS=12 faketime -f '@2026-01-01 00:22:25')
 GAME_TIMEOUT=150
 
