@@ -133,6 +133,10 @@ fi
 end_busy
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 
+# Player 1 played on the pad alone: a recording without its moves would
+# mean the stand-in pad never reached the game.
+awk '!/^#/ && $2 != "-" { moved = 1 } END { exit !moved }' "$RECORD" ||
+  fail "the recording holds no move of player 1 on the pad"
 rounds=$(tail -n1 "$RECORD.log" | cut -d' ' -f2)
 [ "${rounds:-0}" -ge 2 ] || fail "the recording holds ${rounds:-no} round(s), not two or more"
 if [ "$MODE" = close_button ]; then
