@@ -31,7 +31,9 @@ GAME_TIMEOUT=150
 
 BUSY_PIDS=()
 if [ "$MODE" = shared_core ]; then
-  CORE=$(( $(nproc) - 1 ))
+  # The last core of those the test may run on (nproc counts them, but
+  # they need not start at 0, as under `taskset -c 12,13`).
+  CORE=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))') || fail "the test's cores cannot be read"
   GAME_WRAPPER=(taskset -c "$CORE" "${GAME_WRAPPER[@]}")
   for _ in 1 2; do
     taskset -c "$CORE" bash -c 'while :; do :; done' &
