@@ -113,7 +113,8 @@ reach_sheet() {
 }
 
 reach_timer() {
-  GAME_WRAPPER=(env LD_PRELOAD="$REFUSE_TIMER_LIB" REFUSE_TIMER=thread)
+  preload "$REFUSE_TIMER_LIB"
+  GAME_WRAPPER=(env "${PRELOAD[@]}" REFUSE_TIMER=thread)
   start_game "$SOURCE_DIR"
   GAME_WRAPPER=()
   wait_box "Unable to start the game's clock: the library's timer cannot be installed."

@@ -188,6 +188,23 @@ start_game() {
 GAME_WRAPPER=()
 GAME_ARGS=()
 
+# Sets PRELOAD to the settings (NAME=VALUE words, for env or export) that
+# preload the libraries $@ into a program. The loader splits LD_PRELOAD at
+# spaces and colons and knows no quoting, so a library whose path holds a
+# space (as a build folder's may) cannot stand in it: each is linked into
+# $WORK/preload and named there by its file name alone, which the loader
+# looks up in LD_LIBRARY_PATH, a list split at colons only.
+preload() {
+  local lib names=
+  mkdir -p "$WORK/preload"
+  for lib in "$@"; do
+    [[ $lib = /* ]] || lib="$PWD/$lib"
+    ln -sfn "$lib" "$WORK/preload/${lib##*/}" || fail "cannot link $lib into $WORK/preload"
+    names="${names:+$names }${lib##*/}"
+  done
+  PRELOAD=(LD_PRELOAD="$names" LD_LIBRARY_PATH="$WORK/preload${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
+}
+
 # Waits at most $1 seconds for the game to end; sets STATUS to its exit
 # status, or to "running" if it is still going.
 wait_game() {

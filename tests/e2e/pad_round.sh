@@ -18,7 +18,8 @@ SNOWRACE=$1 SOURCE_DIR=$2 CLOSE_WINDOW=$3 FAKE_PAD=$4
 command -v faketime >/dev/null || fail "faketime is not installed"
 [ -f "$FAKE_PAD" ] || fail "no preload library $FAKE_PAD"
 open_fake_pad
-GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
+preload "$FAKE_PAD"
+GAME_WRAPPER=(env TZ=UTC "${PRELOAD[@]}" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
               faketime -f '@1970-01-01 00:00:01')
 # Each step below waits for the screen to come to rest, which takes a while
 # on a busy machine.

@@ -24,7 +24,8 @@ masked no_pad
 play_and_quit no_pad
 
 open_fake_pad
-GAME_WRAPPER=(env LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD")
+preload "$FAKE_PAD"
+GAME_WRAPPER=(env "${PRELOAD[@]}" FAKE_PAD_DEVICE="$PAD")
 start_game "$SOURCE_DIR"
 wait_window 20 snowrace
 wait_screen pad pad_title 20

@@ -24,13 +24,16 @@ command -v faketime >/dev/null || fail "faketime is not installed"
 case "$MODE" in esc | stopped | shared_core | close_button) ;; *) fail "unknown mode $MODE" ;; esac
 RECORD="$WORK/round.input"
 open_fake_pad
-GAME_WRAPPER=(env TZ=UTC SNOWRACE_RECORD="$RECORD" LD_PRELOAD="$FAKE_PAD" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6
+preload "$FAKE_PAD"
+GAME_WRAPPER=(env TZ=UTC SNOWRACE_RECORD="$RECORD" "${PRELOAD[@]}" FAKE_PAD_DEVICE="$PAD" FAKE_PAD_AXES=6
               FAKE_PAD_BUTTONS=12 faketime -f '@2026-01-01 00:22:25')
 GAME_TIMEOUT=150
 
 BUSY_PIDS=()
 if [ "$MODE" = shared_core ]; then
-  CORE=$(( $(nproc) - 1 ))
+  # The last core of those the test may run on (nproc counts them, but
+  # they need not start at 0, as under `taskset -c 12,13`).
+  CORE=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))') || fail "the test's cores cannot be read"
   GAME_WRAPPER=(taskset -c "$CORE" "${GAME_WRAPPER[@]}")
   for _ in 1 2; do
     taskset -c "$CORE" bash -c 'while :; do :; done' &
@@ -132,6 +135,10 @@ fi
 end_busy
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 
+# Player 1 played on the pad alone: a recording without its moves would
+# mean the stand-in pad never reached the game.
+awk '!/^#/ && $2 != "-" { moved = 1 } END { exit !moved }' "$RECORD" ||
+  fail "the recording holds no move of player 1 on the pad"
 rounds=$(tail -n1 "$RECORD.log" | cut -d' ' -f2)
 [ "${rounds:-0}" -ge 2 ] || fail "the recording holds ${rounds:-no} round(s), not two or more"
 if [ "$MODE" = close_button ]; then

@@ -9,11 +9,12 @@ SNOWRACE=$1 SOURCE_DIR=$2 REFUSE_TIMER_LIB=$3
 . "$(dirname "$0")/lib.sh"
 
 [ -f "$REFUSE_TIMER_LIB" ] || fail "no preload library $REFUSE_TIMER_LIB"
+preload "$REFUSE_TIMER_LIB"
 start_xvfb
 check() {
   local how=$1 said=$2
   : >"$XMESSAGE_LOG"
-  GAME_WRAPPER=(env LD_PRELOAD="$REFUSE_TIMER_LIB" REFUSE_TIMER="$how")
+  GAME_WRAPPER=(env "${PRELOAD[@]}" REFUSE_TIMER="$how")
   start_game "$SOURCE_DIR"
   wait_game 20
   [ "$STATUS" = 1 ] || fail "$how: exit status $STATUS, expected 1"

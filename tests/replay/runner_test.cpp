@@ -246,37 +246,40 @@ struct FailureCase {
     // A bash command line run from the top of the checkout; R is the runner,
     // W the work folder, which holds file (a file), empty (an empty folder),
     // link (a link to empty), noseed.input and long.input (215 runs of 10
-    // million ticks, more than 32 bits count).
+    // million ticks, more than 32 bits count). Every path stands in double
+    // quotes: a checkout's or a work folder's may hold spaces.
     const char* command;
     const char* message;   // a part of the one line on standard error
 };
 
 const FailureCase FAILURE_CASES[] = {
-    {"InputIsAFolder", "$R 2 $W/empty", "empty: cannot be read: Is a directory"},
-    {"InputIsMissing", "$R 2 $W/missing.input", "missing.input: cannot be read: No such file or directory"},
-    {"InputIsOneEndlessLine", "$R 2 /dev/zero", "/dev/zero:1: longer than 1000 characters"},
-    {"ExpectedLogIsAFolder", "$R --expect $W/empty 2 $CASE", "the expected log cannot be read: Is a directory"},
-    {"LogOntoAFullDisk", "$R 2 $CASE > /dev/full", "standard output cannot be written: No space left on device"},
-    {"StateOntoAFullDisk", "$R --state 2 $CASE > /dev/full", "standard output cannot be written: No space left"},
-    {"SeedOntoAFullDisk", "$R --seed $CASE > /dev/full", "standard output cannot be written: No space left"},
-    {"LogPastTheFileSizeLimit", "ulimit -f 8; $R --state 2 $CASE > $W/log; status=$?; rm $W/log; exit $status",
+    {"InputIsAFolder", R"("$R" 2 "$W/empty")", "empty: cannot be read: Is a directory"},
+    {"InputIsMissing", R"("$R" 2 "$W/missing.input")", "missing.input: cannot be read: No such file or directory"},
+    {"InputIsOneEndlessLine", R"("$R" 2 /dev/zero)", "/dev/zero:1: longer than 1000 characters"},
+    {"ExpectedLogIsAFolder", R"("$R" --expect "$W/empty" 2 "$CASE")",
+     "the expected log cannot be read: Is a directory"},
+    {"LogOntoAFullDisk", R"("$R" 2 "$CASE" > /dev/full)", "standard output cannot be written: No space left on device"},
+    {"StateOntoAFullDisk", R"("$R" --state 2 "$CASE" > /dev/full)", "standard output cannot be written: No space left"},
+    {"SeedOntoAFullDisk", R"("$R" --seed "$CASE" > /dev/full)", "standard output cannot be written: No space left"},
+    {"LogPastTheFileSizeLimit",
+     R"(ulimit -f 8; "$R" --state 2 "$CASE" > "$W/log"; status=$?; rm "$W/log"; exit $status)",
      "standard output cannot be written: File too large"},
     // 900 blocks of 1024 bytes: all but the last 54 bytes of a frame, which
     // only the close's flush tries to write.
-    {"FrameCutAtTheLastFlush", "ulimit -f 900; $R --frames $W/f 2 $CASE 0 1",
+    {"FrameCutAtTheLastFlush", R"(ulimit -f 900; "$R" --frames "$W/f" 2 "$CASE" 0 1)",
      "f: frame_000000.bmp cannot be written: File too large"},
-    {"FramesThroughALink", "$R --frames $W/link 2 $CASE 0 1", "link: a symbolic link"},
-    {"RangeWithoutFrames", "$R 2 $CASE 0 5", "a tick range FIRST LAST goes with --frames only"},
-    {"RangeInTheWindow", "$R --show 2 $CASE 0 5", "a tick range FIRST LAST goes with --frames only"},
-    {"RangePast32Bits", "$R --frames $W/f 2 $CASE 4294967296 4294967297",
+    {"FramesThroughALink", R"("$R" --frames "$W/link" 2 "$CASE" 0 1)", "link: a symbolic link"},
+    {"RangeWithoutFrames", R"("$R" 2 "$CASE" 0 5)", "a tick range FIRST LAST goes with --frames only"},
+    {"RangeInTheWindow", R"("$R" --show 2 "$CASE" 0 5)", "a tick range FIRST LAST goes with --frames only"},
+    {"RangePast32Bits", R"("$R" --frames "$W/f" 2 "$CASE" 4294967296 4294967297)",
      "ticks 4294967296 to 4294967297 are outside the recording, which has ticks 0 to 130"},
-    {"RecordingPast32Bits", "$R --frames $W/f 2 $W/long.input 2150000000 2150000001",
+    {"RecordingPast32Bits", R"("$R" --frames "$W/f" 2 "$W/long.input" 2150000000 2150000001)",
      "ticks 2150000000 to 2150000001 are outside the recording, which has ticks 0 to 2150000000"},
-    {"NoSeedLine", "$R --seed $W/noseed.input", "noseed.input: has no \"# seed: N\" line"},
-    {"FramesFolderInAMissingFolder", "$R --frames $W/missing/f 2 $CASE 0 1",
+    {"NoSeedLine", R"("$R" --seed "$W/noseed.input")", "noseed.input: has no \"# seed: N\" line"},
+    {"FramesFolderInAMissingFolder", R"("$R" --frames "$W/missing/f" 2 "$CASE" 0 1)",
      "missing/f: cannot be written: No such file or directory"},
     // The library's message goes to standard error; the log stays empty.
-    {"AssetsMissing", "log=$(cd $W && $R 2 $CASE); status=$?; [ -z \"$log\" ] || exit 99; exit $status",
+    {"AssetsMissing", R"(log=$(cd "$W" && "$R" 2 "$CASE"); status=$?; [ -z "$log" ] || exit 99; exit $status)",
      "/gfx/gfx.bmp: the file is missing"},
 };
 
@@ -348,17 +351,19 @@ struct RunCase {
 };
 
 const RunCase RUN_CASES[] = {
-    {"SeedOfTheRecording", "$R --seed $ROOT/tests/replays/climb_to_top.input", 0, "251\n"},
-    {"SeedOfACrLfInput", "$R --seed $W/crlf.input", 0, "SEED\n"},
-    {"CrLfLogAgainstCrLfInput", "$R --expect $W/crlf.log $SEED $W/crlf.input", 0, ""},
-    {"CrLfLogThatDiffers", "$R --expect <(sed '9s/^8 1 /8 2 /' $W/crlf.log) $SEED $W/crlf.input 2> /dev/null", 1, ""},
-    {"FramesFolderWithATrailingSlash", "$R --frames $W/f/ $SEED $CASE 0 1 && ls -A $W/f", 0,
+    {"SeedOfTheRecording", R"("$R" --seed "$ROOT/tests/replays/climb_to_top.input")", 0, "251\n"},
+    {"SeedOfACrLfInput", R"("$R" --seed "$W/crlf.input")", 0, "SEED\n"},
+    {"CrLfLogAgainstCrLfInput", R"("$R" --expect "$W/crlf.log" "$SEED" "$W/crlf.input")", 0, ""},
+    {"CrLfLogThatDiffers",
+     R"("$R" --expect <(sed '9s/^8 1 /8 2 /' "$W/crlf.log") "$SEED" "$W/crlf.input" 2> /dev/null)", 1, ""},
+    {"FramesFolderWithATrailingSlash", R"("$R" --frames "$W/f/" "$SEED" "$CASE" 0 1 && ls -A "$W/f")", 0,
      "frame_000000.bmp\nframe_000001.bmp\n"},
-    {"FramesFolderThroughItsParent", "$R --frames $W/empty/../f $SEED $CASE 1 1 && ls -A $W/f", 0,
+    {"FramesFolderThroughItsParent", R"("$R" --frames "$W/empty/../f" "$SEED" "$CASE" 1 1 && ls -A "$W/f")", 0,
      "frame_000001.bmp\n"},
-    {"FramesFolderOfAnyLetters", "$R --frames $W/Ωframes $SEED $CASE 0 0 && ls -A $W", 0,
+    {"FramesFolderOfAnyLetters", R"("$R" --frames "$W/Ωframes" "$SEED" "$CASE" 0 0 && ls -A "$W")", 0,
      "crlf.input\ncrlf.log\nempty\nΩframes\n"},
-    {"FramesIntoAnEmptyFolder", "$R --frames $W/empty $SEED $CASE 0 0 && ls -A $W/empty", 0, "frame_000000.bmp\n"},
+    {"FramesIntoAnEmptyFolder", R"("$R" --frames "$W/empty" "$SEED" "$CASE" 0 0 && ls -A "$W/empty")", 0,
+     "frame_000000.bmp\n"},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.tag; }

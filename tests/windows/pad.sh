@@ -30,7 +30,8 @@ masked no_pad
 open_fake_pad
 # SDL reads the device it names; udev would tell it of none.
 export SDL_JOYSTICK_DEVICE=$PAD SDL_JOYSTICK_DISABLE_UDEV=1
-export LD_PRELOAD=$FAKE_PAD FAKE_PAD_DEVICE=$PAD FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
+preload "$FAKE_PAD"
+export "${PRELOAD[@]}" FAKE_PAD_DEVICE=$PAD FAKE_PAD_AXES=6 FAKE_PAD_BUTTONS=12
 clock_at_second_1
 # Each step waits for the screen to come to rest, which under Wine on a busy
 # machine takes a while.
