@@ -16,6 +16,9 @@
 # well, not SIGPIPE.
 SNOWRACE=$1 SOURCE_DIR=$2 REFUSE_TIMER_LIB=$3 GRAB_KEYBOARD=$4 BROKEN_DISPLAY=$5
 . "$(dirname "$0")/lib.sh"
+# A backstop for a hung game only: on a crowded machine a start and a title
+# take more than the 60 s of the others.
+GAME_TIMEOUT=120
 
 command -v Xorg >/dev/null || fail "Xorg is not installed"
 command -v xvidtune >/dev/null || fail "xvidtune is not installed"
