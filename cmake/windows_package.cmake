@@ -2,7 +2,9 @@
 # program with gfx/, sfx/, the licence and a read-me beside it, as a zip
 # (snowrace-VERSION-win64.zip) and as an installer made by NSIS
 # (snowrace-VERSION-win64-setup.exe) that installs into Program Files, adds a
-# Start menu entry and an entry in Apps and Features with its uninstaller.
+# Start menu entry and an entry in Apps and Features with its uninstaller,
+# and offers on its last page to start the game; the uninstaller leaves
+# nothing of it behind, in the files or the registry.
 # scripts/windows.sh makes both and puts them in build-windows/dist/: the
 # installer with cpack, the zip from the install tree with
 # cmake/sorted_zip.py, so that the same tree gives the same bytes whatever

@@ -31,8 +31,8 @@ wine reg delete "$vendor_key" /f > /dev/null 2>&1
 start_wine_x 640x480x16
 
 # The decoy: a process of another prefix, on the same display, whose
-# command line is the installed game's. It reads a pipe that nothing
-# writes to, so it waits without a timer and ends with the test.
+# command line is the installed game's. It reads a pipe whose writer, a
+# sleep, never writes: it waits until the test ends both.
 mkfifo "$WORK/decoy.in"
 sleep 3600 > "$WORK/decoy.in" &
 DECOY_WRITER=$!
@@ -82,7 +82,7 @@ expect_nothing_left() {
   [ ! -e "$menu" ] || fail "the $1 uninstall left the Start menu folder: $(find "$menu")"
   ! wine reg query "$key" > /dev/null 2>&1 || fail "the $1 uninstall left the Apps and Features entry"
   ! wine reg query "$vendor_key" > "$WORK/vendor.txt" 2>&1 \
-    || fail "the $1 uninstall left the key $vendor_key: $(cat "$WORK/vendor.txt")"
+    || fail "the $1 uninstall left the key $vendor_key: $(tr -d '\r' < "$WORK/vendor.txt")"
 }
 
 timeout 120 wine "$SETUP" /S > "$WORK/setup.log" 2>&1 || fail "the silent install failed: $(cat "$WORK/setup.log")"
