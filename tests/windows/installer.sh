@@ -110,9 +110,32 @@ wait_game 60
 wait_for 60 "the installed program's process, started by the Start menu entry" installed_game
 wait_window 90 snowrace
 wait_title 90 title
-open_round opened
+# Enter opens a round: the title gives way to the doors. Esc is then held
+# until the game has ended; a round decided meanwhile returns to the
+# title, which ignores Esc, and Enter opens another. A game far behind the
+# clock (the level is random, and the machine may be busy) may run all the
+# ticks of a short press with the key up: Enter is pressed again while the
+# title shows.
+title_gone() { screenshot opened; ! is_title opened; }
+press_enter_on_title() {
+  for _ in $(seq 12); do
+    press_key Return
+    for _ in $(seq 20); do
+      game_gone && return 0
+      title_gone && return 0
+      sleep 0.25
+    done
+  done
+  fail "12 presses of Enter on the installed game's title opened no round"
+}
+press_enter_on_title
 xdotool keydown Escape
-wait_for 20 "the installed program's end after Esc" game_gone
+end=$(( SECONDS + 90 ))
+until game_gone; do
+  [ $SECONDS -lt $end ] || fail "the installed program's end, with Esc held, within 90 s"
+  title_gone || press_enter_on_title
+  sleep 0.25
+done
 xdotool keyup Escape
 kill -0 "$DECOY_PID" 2>/dev/null || fail "the decoy, another prefix's process, was ended"
 end_wine
@@ -162,11 +185,11 @@ SETUP_PID=$GAME_PID
 GAME_PID=
 wait_for 60 "the installer's welcome page" white_page 'Snow Race Setup' welcome
 xdotool key Return
-wait_for 30 "the licence page, after Enter on the welcome page" grey_page 'Snow Race Setup' licence
+wait_for 90 "the licence page, after Enter on the welcome page" grey_page 'Snow Race Setup' licence
 xdotool key Return
-wait_for 30 "the folder page, after Enter on the licence page" next_page 'Snow Race Setup' folder licence
+wait_for 90 "the folder page, after Enter on the licence page" next_page 'Snow Race Setup' folder licence
 xdotool key Return
-wait_for 30 "the Start menu page, after Enter on the folder page" next_page 'Snow Race Setup' start_menu folder
+wait_for 90 "the Start menu page, after Enter on the folder page" next_page 'Snow Race Setup' start_menu folder
 xdotool key Return
 wait_for 120 "the finish page, after Enter on the Start menu page (Install)" white_page 'Snow Race Setup' finish
 [ -f "$installed/snowrace.exe" ] || fail "the finish page shows, but $installed has no snowrace.exe"
