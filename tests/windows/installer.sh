@@ -110,30 +110,38 @@ wait_game 60
 wait_for 60 "the installed program's process, started by the Start menu entry" installed_game
 wait_window 90 snowrace
 wait_title 90 title
-# Enter opens a round: the title gives way to the doors. Esc is then held
-# until the game has ended; a round decided meanwhile returns to the
-# title, which ignores Esc, and Enter opens another. A game far behind the
-# clock (the level is random, and the machine may be busy) may run all the
-# ticks of a short press with the key up: Enter is pressed again while the
-# title shows.
-title_gone() { screenshot opened; ! is_title opened; }
+# Enter opens a round: the title gives way to the doors. A game far behind
+# the clock may run all the ticks of a short press with the key up: Enter
+# is pressed again while the title shows. Screenshots are taken a second
+# apart: a game far behind floods the X server, and a grab waits behind it.
+title_gone() {
+  game_gone && fail "the installed program ended on its title"
+  screenshot opened
+  ! is_title opened
+}
 press_enter_on_title() {
   for _ in $(seq 12); do
     press_key Return
-    for _ in $(seq 20); do
-      game_gone && return 0
+    for _ in $(seq 5); do
       title_gone && return 0
-      sleep 0.25
+      sleep 1
     done
   done
   fail "12 presses of Enter on the installed game's title opened no round"
 }
 press_enter_on_title
+# Esc, held, ends play. The level is random: a round decided meanwhile
+# returns to the title, which ignores Esc and opens another round on Enter,
+# which play ignores; so Enter is pressed every 5 s until the game ends.
 xdotool keydown Escape
 end=$(( SECONDS + 90 ))
+next_enter=$(( SECONDS + 5 ))
 until game_gone; do
   [ $SECONDS -lt $end ] || fail "the installed program's end, with Esc held, within 90 s"
-  title_gone || press_enter_on_title
+  if [ $SECONDS -ge $next_enter ]; then
+    press_key Return
+    next_enter=$(( SECONDS + 5 ))
+  fi
   sleep 0.25
 done
 xdotool keyup Escape
