@@ -31,23 +31,24 @@ wine reg delete "$vendor_key" /f > /dev/null 2>&1
 start_wine_x 640x480x16
 
 # The decoy: a process of another prefix, on the same display, whose
-# command line is the installed game's. It reads a pipe whose writer, a
-# sleep, never writes: it waits until the test ends both. Each search for
-# the installed game starts one first where none runs (a busy machine's
-# reused process ids have let another test's kill end one).
+# command line is the installed game's. It reads a pipe that the test
+# holds open (read-write, which waits for no reader) and never writes to.
+# Each search for the installed game starts one first where none runs (a
+# busy machine's reused process ids have let another test's kill end one);
+# a process id is killed only while it is still the decoy's.
 mkfifo "$WORK/decoy.in"
-DECOY_PID= DECOY_WRITER=
+exec {decoy_pipe}<>"$WORK/decoy.in"
+DECOY_PID=
+decoy_up() {
+  [ -n "$DECOY_PID" ] && [ "$(tr '\0' '\n' 2>/dev/null < "/proc/$DECOY_PID/cmdline")" = "$game_line" ]
+}
 installer_cleanup() {
-  [ -n "$DECOY_PID" ] && kill "$DECOY_PID" "$DECOY_WRITER" 2>/dev/null
+  decoy_up && kill "$DECOY_PID"
   wine_cleanup
 }
 trap installer_cleanup EXIT
-decoy_up() { [ "$(tr '\0' '\n' 2>/dev/null < "/proc/$DECOY_PID/cmdline")" = "$game_line" ]; }
 start_decoy() {
-  [ -n "$DECOY_PID" ] && decoy_up && return 0
-  [ -n "$DECOY_PID" ] && kill "$DECOY_PID" "$DECOY_WRITER" 2>/dev/null
-  sleep 3600 > "$WORK/decoy.in" &
-  DECOY_WRITER=$!
+  decoy_up && return 0
   (export WINEPREFIX=$WORK/elsewhere && exec -a "$game_line" cat > /dev/null) < "$WORK/decoy.in" &
   DECOY_PID=$!
   wait_for 10 "the decoy's start" decoy_up
