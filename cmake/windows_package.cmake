@@ -2,7 +2,9 @@
 # program with gfx/, sfx/, the licence and a read-me beside it, as a zip
 # (snowrace-VERSION-win64.zip) and as an installer made by NSIS
 # (snowrace-VERSION-win64-setup.exe) that installs into Program Files, adds a
-# Start menu entry and an entry in Apps and Features with its uninstaller.
+# Start menu entry and an entry in Apps and Features with its uninstaller,
+# and offers on its last page to start the game; the uninstaller leaves
+# nothing of it behind, in the files or the registry.
 # scripts/windows.sh makes both and puts them in build-windows/dist/: the
 # installer with cpack, the zip from the install tree with
 # cmake/sorted_zip.py, so that the same tree gives the same bytes whatever
@@ -67,21 +69,41 @@ set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SNOWRACE_NSIS_INSTALL_FILES "${install_commands}")
 set(CPACK_SNOWRACE_NSIS_DELETE_FILES "${delete_commands}")
 
-# CMake's own installer template with three changes: the lists above
-# instead of cpack's, and no file times stored in the installer
-# (SetDateSave off: installed files get the time of their installation).
+# The finish page offers to start the game, ticked; a silent install (/S)
+# shows no pages and starts nothing. The game reads gfx/ and sfx/ from its
+# working folder, so it is started in the install folder, named here rather
+# than left to whatever output folder the last section set.
+set(finish_page_run [=[
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartGame
+Function StartGame
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\snowrace.exe"'
+FunctionEnd]=])
+# The uninstaller removes the product's key and then the vendor's, which
+# the installer made for it; /ifempty keeps a vendor key that another of
+# the vendor's programs still uses.
+set(remove_product_key [=[  DeleteRegKey /ifempty SHCTX "Software\@CPACK_PACKAGE_VENDOR@\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"]=])
+set(remove_vendor_key [=[  DeleteRegKey /ifempty SHCTX "Software\@CPACK_PACKAGE_VENDOR@"]=])
+
+# CMake's own installer template with these changes: the lists above
+# instead of cpack's, no file times stored in the installer (SetDateSave
+# off: installed files get the time of their installation), the finish
+# page's start of the game and the vendor's key removed.
 set(nsis_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
 file(READ ${nsis_template} template_text)
 foreach(change
     "  SetCompressor @CPACK_NSIS_COMPRESSOR@|  SetCompressor @CPACK_NSIS_COMPRESSOR@\n  SetDateSave off"
     "  @CPACK_NSIS_FULL_INSTALL@|@CPACK_SNOWRACE_NSIS_INSTALL_FILES@"
-    "@CPACK_NSIS_DELETE_FILES@\n@CPACK_NSIS_DELETE_DIRECTORIES@|@CPACK_SNOWRACE_NSIS_DELETE_FILES@")
+    "@CPACK_NSIS_DELETE_FILES@\n@CPACK_NSIS_DELETE_DIRECTORIES@|@CPACK_SNOWRACE_NSIS_DELETE_FILES@"
+    "@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@|${finish_page_run}"
+    "${remove_product_key}\n|${remove_product_key}\n${remove_vendor_key}\n")
   string(REPLACE "|" ";" change "${change}")
   list(GET change 0 from)
   list(GET change 1 to)
   string(FIND "${template_text}" "${from}" found)
   if(found EQUAL -1)
-    message(FATAL_ERROR "${nsis_template} has no line \"${from}\": the installer's file lists cannot be sorted")
+    message(FATAL_ERROR "${nsis_template} has no line \"${from}\": the installer cannot be made as described above")
   endif()
   string(REPLACE "${from}" "${to}" template_text "${template_text}")
 endforeach()

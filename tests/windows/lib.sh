@@ -27,6 +27,23 @@ trap wine_cleanup EXIT
 timeout 30 wineserver -k 2>/dev/null
 timeout 30 wineserver -w 2>/dev/null
 
+# The processes of this test's prefix on this test's display whose command
+# line matches the extended regular expression $1, one pid a line. Wine
+# shows a Windows program's path as its command line, the same in every
+# prefix: only the process's own WINEPREFIX and DISPLAY tell this test's
+# program from another prefix's copy (a second checkout's tests, a player's).
+wine_processes() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" \
+      | PREFIX_LINE="WINEPREFIX=$WINEPREFIX" DISPLAY_LINE="DISPLAY=$DISPLAY" awk '
+          $0 == ENVIRON["PREFIX_LINE"] { prefix = 1 }
+          $0 == ENVIRON["DISPLAY_LINE"] { display = 1 }
+          END { exit !(prefix && display) }' \
+      && echo "$pid"
+  done
+}
+
 # Every thread's stack of the running Windows program $1 (its file name,
 # as snowrace.exe), from Wine's debugger, attached for as long as that
 # takes. Frames in the program are named from the unstripped build of it,
