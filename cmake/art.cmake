@@ -21,11 +21,17 @@ file(GLOB ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.txt ${CM
 
 if(CMAKE_CROSSCOMPILING)
   set(SNOWRACE_BUILD_CXX c++ CACHE STRING "The build machine's C++ compiler, for the art tool of a cross build")
+  # Its flags are given, never taken from CXXFLAGS and LDFLAGS: a
+  # distribution's cross build exports the target's there
+  # (-mbranch-protection=standard on arm64, unknown to the build machine's
+  # compiler).
+  set(SNOWRACE_BUILD_CXXFLAGS -O2 CACHE STRING "The build machine's compiler flags, for the art tool of a cross build")
   include(ExternalProject)
   ExternalProject_Add(artgen_host
     SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/artgen_host
     BINARY_DIR ${CMAKE_BINARY_DIR}/artgen-host
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${SNOWRACE_BUILD_CXX} -DARTGEN_SOURCE=${CMAKE_SOURCE_DIR}/tools/artgen.cpp
+               "-DCMAKE_CXX_FLAGS=${SNOWRACE_BUILD_CXXFLAGS}" -DCMAKE_EXE_LINKER_FLAGS=
     BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/artgen-host/artgen
     INSTALL_COMMAND "")
   set(art_tool ${CMAKE_BINARY_DIR}/artgen-host/artgen)

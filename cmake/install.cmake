@@ -1,7 +1,7 @@
-# What `cmake --install` puts under the prefix, and the Debian package that
-# `cpack -G DEB` makes of it: the program, its data, and what the desktop
-# needs to list and show it. Tools, tests, benchmarks and the replay runner
-# are not installed.
+# What `cmake --install` puts under the prefix, which the Debian package
+# (debian/, built by scripts/debian.sh) is made of: the program, its data,
+# and what the desktop needs to list and show it. Tools, tests, benchmarks
+# and the replay runner are not installed.
 
 # The studio has no web address of its own yet. The metainfo's id is the
 # reverse of a placeholder in the reserved .example domain. The home page is
@@ -35,24 +35,20 @@ if(SNOWRACE_HOMEPAGE)
          "    </screenshot>\n"
          "  </screenshots>")
 endif()
-# The day this version was released (the commit's), for the metainfo, the
-# manual page and the package's changelog.
+# The day this version was released (the commit's), for the metainfo and
+# the manual page.
 include(${CMAKE_CURRENT_LIST_DIR}/release_date.cmake)
 
 set(DESKTOP_SOURCE ${CMAKE_SOURCE_DIR}/desktop)
 set(DESKTOP_BINARY ${CMAKE_BINARY_DIR}/desktop)
-set(CPACK_PACKAGE_CONTACT "${SNOWRACE_MAINTAINER}")
 configure_file(${DESKTOP_SOURCE}/snowrace.metainfo.xml.in ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${DESKTOP_SOURCE}/snowrace.6.in ${DESKTOP_BINARY}/snowrace.6 @ONLY)
-configure_file(${DESKTOP_SOURCE}/changelog.in ${DESKTOP_BINARY}/changelog @ONLY)
-# Debian keeps manual pages and changelogs compressed, without a time stamp
-# in the gzip header so that every build makes the same bytes.
-foreach(file snowrace.6 changelog)
-  add_custom_command(OUTPUT ${DESKTOP_BINARY}/${file}.gz
-                     COMMAND gzip -9nkf ${DESKTOP_BINARY}/${file}
-                     DEPENDS ${DESKTOP_BINARY}/${file})
-endforeach()
-add_custom_target(desktop_files ALL DEPENDS ${DESKTOP_BINARY}/snowrace.6.gz ${DESKTOP_BINARY}/changelog.gz)
+# Debian keeps manual pages compressed, without a time stamp in the gzip
+# header so that every build makes the same bytes.
+add_custom_command(OUTPUT ${DESKTOP_BINARY}/snowrace.6.gz
+                   COMMAND gzip -9nkf ${DESKTOP_BINARY}/snowrace.6
+                   DEPENDS ${DESKTOP_BINARY}/snowrace.6)
+add_custom_target(desktop_files ALL DEPENDS ${DESKTOP_BINARY}/snowrace.6.gz)
 
 include(${CMAKE_CURRENT_LIST_DIR}/sound_files.cmake)
 # The package's architecture: the toolchain file's for a build for another
@@ -159,9 +155,6 @@ its folders mapped: ${hardened_prefix_maps}")
     BUILD_ALWAYS TRUE
     INSTALL_COMMAND "")
   install(PROGRAMS ${SNOWRACE_HARDENED_DIR}/snowrace.stripped DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME snowrace)
-  # What lintian says of the fortified program, and why, for this build only.
-  install(FILES ${DESKTOP_SOURCE}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME snowrace)
 else()
   if(SNOWRACE_HARDENED_PROGRAM)
     message(STATUS "dpkg-buildflags not found: the installed program is this build's")
@@ -174,51 +167,4 @@ install(FILES ${DESKTOP_SOURCE}/snowrace.desktop DESTINATION ${CMAKE_INSTALL_DAT
 install(DIRECTORY ${ART_ICONS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DESKTOP_BINARY}/snowrace.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${DESKTOP_SOURCE}/copyright ${DESKTOP_BINARY}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The package: installed under /usr, its library dependencies worked out by
-# dpkg-shlibdeps against the libraries of the package's architecture (for
-# another architecture the target's installed multiarch packages, which
-# dpkg-shlibdeps finds by the program's ELF class and machine).
-# lintian --pedantic --display-info reports no tag but the one overridden,
-# with its reason, in desktop/lintian-overrides. Without the hardened
-# build, cpack strips this build's program. The same commit makes the same
-# bytes: cpack takes the archives' times from SOURCE_DATE_EPOCH (which
-# scripts/deb.sh and the package test set from the commit), and once cpack
-# has made the package, deb_finish.sh gives it dpkg's Installed-Size,
-# which does not hang on the file system it was staged on, and Debian's
-# modes, which do not hang on the umask.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_NAME snowrace)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "race a friend up a snow-filled shaft, at one screen")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two climbers race up a shaft filled at random with snow, bedrock, ledges,
-boulders, stones and ice. Shovel snow out of your way, carry it and drop it
-to build steps, push blocks aside and jump. Loose blocks fall and roll and
-knock down anyone they touch. The first to reach the top wins the round.
-.
-Two players share one screen: one with a joystick or gamepad, the other
-with the keyboard.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SNOWRACE_HOMEPAGE}")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(SNOWRACE_DEB_ARCH)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SNOWRACE_DEB_ARCH})
-endif()
-set(finish_script ${CMAKE_BINARY_DIR}/deb_finish.cmake)
-file(WRITE ${finish_script}
-     "foreach(package \${CPACK_PACKAGE_FILES})
-  execute_process(COMMAND bash [[${CMAKE_CURRENT_LIST_DIR}/deb_finish.sh]] \${package} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR \"deb_finish.sh \${package} failed\")
-  endif()
-endforeach()
-")
-set(CPACK_POST_BUILD_SCRIPTS ${finish_script})
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-include(CPack)
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

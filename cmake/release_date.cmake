@@ -1,16 +1,14 @@
 # The release's time: the commit's. SNOWRACE_COMMIT_TIME is seconds since
 # 1970, SNOWRACE_RELEASE_DATE its day (UTC) for the metainfo and the manual
-# page, SNOWRACE_RELEASE_DATE_RFC2822 the same moment for the package's
-# changelog. A build with SOURCE_DATE_EPOCH set (scripts/release.sh sets it
-# to the commit's time for the whole build) takes that; a git checkout asks
-# git; an unpacked source archive, which has no .git, reads
-# cmake/commit_time.txt, which git archive filled in (.gitattributes).
+# page. A git checkout asks git; an unpacked source archive, which has no
+# .git, reads cmake/commit_time.txt, which git archive filled in
+# (.gitattributes); only a tree with neither takes SOURCE_DATE_EPOCH. The
+# commit's time comes first because it is the upstream version's own: a
+# Debian build sets SOURCE_DATE_EPOCH to its changelog entry's time, which
+# a later Debian revision of the same version moves.
 set(commit_time_file ${CMAKE_CURRENT_LIST_DIR}/commit_time.txt)
 set(SNOWRACE_COMMIT_TIME "")
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(SNOWRACE_COMMIT_TIME "$ENV{SOURCE_DATE_EPOCH}")
-  set(commit_time_source "SOURCE_DATE_EPOCH")
-elseif(EXISTS ${CMAKE_SOURCE_DIR}/.git)
+if(EXISTS ${CMAKE_SOURCE_DIR}/.git)
   find_package(Git QUIET)
   if(GIT_EXECUTABLE)
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} log -1 --format=%ct HEAD
@@ -31,18 +29,17 @@ elseif(EXISTS ${CMAKE_SOURCE_DIR}/.git)
 else()
   file(STRINGS ${commit_time_file} SNOWRACE_COMMIT_TIME LIMIT_COUNT 1)
   set(commit_time_source "${commit_time_file}")
+  if(NOT SNOWRACE_COMMIT_TIME MATCHES "^[0-9]+$" AND DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(SNOWRACE_COMMIT_TIME "$ENV{SOURCE_DATE_EPOCH}")
+    set(commit_time_source "SOURCE_DATE_EPOCH")
+  endif()
 endif()
 if(NOT SNOWRACE_COMMIT_TIME MATCHES "^[0-9]+$")
   message(FATAL_ERROR "The commit's time could not be read from ${commit_time_source} (got \"${SNOWRACE_COMMIT_TIME}\"): "
                       "build from a git checkout, from an archive that git archive made, or with SOURCE_DATE_EPOCH set")
 endif()
-foreach(format "+%Y-%m-%d" -R)
-  execute_process(COMMAND env LC_ALL=C date -u -d "@${SNOWRACE_COMMIT_TIME}" ${format}
-                  OUTPUT_VARIABLE date_text OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT date_text)
-    message(FATAL_ERROR "date could not read the commit time ${SNOWRACE_COMMIT_TIME}")
-  endif()
-  list(APPEND date_texts "${date_text}")
-endforeach()
-list(GET date_texts 0 SNOWRACE_RELEASE_DATE)
-list(GET date_texts 1 SNOWRACE_RELEASE_DATE_RFC2822)
+execute_process(COMMAND env LC_ALL=C date -u -d "@${SNOWRACE_COMMIT_TIME}" +%Y-%m-%d
+                OUTPUT_VARIABLE SNOWRACE_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT SNOWRACE_RELEASE_DATE)
+  message(FATAL_ERROR "date could not read the commit time ${SNOWRACE_COMMIT_TIME}")
+endif()

@@ -6,7 +6,7 @@
 # - "Fortify Source functions: no, only unprotected functions found" where
 #   the build's debug information names glibc's fortified headers (the
 #   calls' sizes are then either proven in bounds or unknowable, see
-#   desktop/lintian-overrides);
+#   debian/snowrace.lintian-overrides);
 # - "Control flow integrity: no" where the C library's start files carry no
 #   IBT and SHSTK property, so that the linker marks no program with them,
 #   and on ARM, whose marks hardening-check does not know: there the
