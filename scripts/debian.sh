@@ -102,17 +102,49 @@ fi
 mkdir -p "$(dirname "$out")" || die "the folder $(dirname "$out") cannot be made"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 work=$(mktemp -d "$out.partial.XXXXXX") || die "no folder can be made beside $out"
-step_pid="" finished=false
+step_pid="" step_log="" finished=false
+# tree PID: PID and every process below it.
+tree() {
+  local pids=("$1") all i=0 pid parent
+  all=$(ps -e -o pid=,ppid=) || true
+  while [ $i -lt ${#pids[@]} ]; do
+    while read -r pid parent; do
+      [ "$parent" != "${pids[$i]}" ] || pids+=("$pid")
+    done <<<"$all"
+    i=$((i + 1))
+  done
+  echo "${pids[@]}"
+}
+# end_step: asks the step's process group to end (sbuild and autopkgtest
+# then stop their build or test and remove their chroot) and, when it has
+# not ended within 60 s, kills it with every process below it, the
+# chroot's included, which runs in sessions of its own, and removes the
+# chroot that sbuild's log names.
 end_step() {
   [ -n "$step_pid" ] || return 0
   kill -TERM -- "-$step_pid" 2>/dev/null || true
+  local tries=0 chroot
+  while kill -0 -- "-$step_pid" 2>/dev/null && [ $tries -lt 600 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  if kill -0 -- "-$step_pid" 2>/dev/null; then
+    # shellcheck disable=SC2046 # the ids, one word each
+    kill -KILL $(tree "$step_pid") -- "-$step_pid" 2>/dev/null || true
+    wait "$step_pid" 2>/dev/null || true
+    chroot=$(sed -n 's|^Unpacking .* to \(/tmp/tmp\.sbuild\.[A-Za-z0-9_]*\)\.\.\.$|\1|p' "$step_log" 2>/dev/null | tail -n 1)
+    if [ -n "$chroot" ] && [ -d "$chroot" ]; then
+      if [ "$(id -u)" -eq 0 ]; then rm -rf "$chroot"; else unshare --map-auto --map-root-user rm -rf "$chroot"; fi || true
+    fi
+  fi
   wait "$step_pid" 2>/dev/null || true
   step_pid=""
 }
-# A failed run keeps its logs in DIR.failed; a stopped one keeps nothing.
+# clean_up [keep]: a failed run (keep) keeps its logs in DIR.failed; a
+# stopped one keeps nothing.
 clean_up() {
   end_step
-  if ! $finished && [ "$1" = keep ]; then
+  if ! $finished && [ "${1:-}" = keep ]; then
     rm -rf "$out.failed"
     find "$work" -mindepth 1 -maxdepth 1 ! -name '*.build' ! -name '*.log' ! -name 'autopkgtest-*' -exec rm -rf {} + || true
     if [ -n "$(ls -A "$work")" ]; then mv "$work" "$out.failed"; else rm -rf "$work"; fi
@@ -130,7 +162,7 @@ step() {
   local name=$1 log=$2 status=0
   shift 2
   setsid -w "$@" </dev/null >"$log" 2>&1 &
-  step_pid=$!
+  step_pid=$! step_log=$log
   wait "$step_pid" || status=$?
   step_pid=""
   if [ $status -ne 0 ]; then

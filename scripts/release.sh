@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
 # Makes every download of a release from the checkout's last commit, into
-# release/VERSION/ (VERSION is the project version of CMakeLists.txt):
-#     snowrace-VERSION.tar.gz              the commit's source (git archive)
-#     snowrace_VERSION_amd64.deb           Debian and Ubuntu on a PC
-#     snowrace_VERSION_arm64.deb           Raspberry Pi 3, 4, 5, 64-bit system
-#     snowrace_VERSION_armhf.deb           Raspberry Pi 2 and later, 32-bit system
-#     snowrace-VERSION-win64.zip           Windows 10 and 11
-#     snowrace-VERSION-win64-setup.exe     the same, as an installer
-#     SHA256SUMS                           the files' sums, for sha256sum -c
+# release/VERSION/ (VERSION is the project version of CMakeLists.txt,
+# REVISION the Debian revision of debian/changelog):
+#     snowrace-VERSION.tar.gz                    the commit's source (git archive)
+#     snowrace_VERSION.orig.tar.gz               the same bytes: the upstream tarball
+#     snowrace_VERSION-REVISION.debian.tar.xz    of the Debian source package,
+#     snowrace_VERSION-REVISION.dsc              with its debian/ and its .dsc
+#     snowrace_VERSION-REVISION_amd64.deb        Debian and Ubuntu on a PC
+#     snowrace_VERSION-REVISION_arm64.deb        Raspberry Pi 3, 4, 5, 64-bit system
+#     snowrace_VERSION-REVISION_armhf.deb        Raspberry Pi 2 and later, 32-bit system
+#     snowrace-dbgsym_VERSION-REVISION_ARCH.deb  each package's debugging symbols
+#     snowrace_VERSION-REVISION_ARCH.buildinfo   what each package was built with
+#     snowrace-VERSION-win64.zip                 Windows 10 and 11
+#     snowrace-VERSION-win64-setup.exe           the same, as an installer
+#     SHA256SUMS                                 the files' sums, for sha256sum -c
+# The Debian files come from scripts/debian.sh: the source package from the
+# release's own tarball (debian.sh --source-only), each architecture's
+# packages built from it by sbuild in a clean chroot (the machine's own
+# architecture's with its tests and autopkgtest, the others cross-built);
+# the .dsc that each build made must be the source part's, byte for byte.
 #
 #   release.sh [--only PARTS] [--check] [--compare DIR] [--build-folder DIR]
 #              [--out DIR] [--jobs N]
 #
-# --only PARTS      a comma-separated subset of: source, windows, deb-amd64,
+# --only PARTS      a comma-separated subset of: source (the tarball and
+#                   the Debian source package), windows, deb-amd64,
 #                   deb-arm64, deb-armhf (default: all); the files then go to
 #                   release/VERSION-only/ unless --out says otherwise
 # --check           builds everything twice, in folders of other names and
 #                   with another job count, and publishes only if every file
-#                   is the same, byte for byte
+#                   is the same (as --compare compares them)
 # --compare DIR     builds the files and compares each with DIR's (an
 #                   earlier or downloaded release): says "identical", or
 #                   names each file that differs and ends with status 1;
 #                   it publishes nothing, and DIR and any earlier release
-#                   stay as they were
+#                   stay as they were. Every file is compared byte for byte
+#                   but a .buildinfo, which records its own build: its
+#                   Build-Date line and the parallel=N of its
+#                   DEB_BUILD_OPTIONS (the job count) are left out, all the
+#                   rest of it compared
 # --build-folder D  where the builds run (default: build-release/); each run
 #                   takes a new folder in it, removed once the run succeeds
 # --out DIR         the release's folder (default: release/VERSION/)
@@ -97,6 +113,11 @@ commit=$(git rev-parse --verify HEAD^{commit}) || die "the checkout has no commi
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 version=$(sed -n 's/^project(snowrace VERSION \([0-9][0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || die "CMakeLists.txt has no line 'project(snowrace VERSION ...)'"
+# The Debian packages' version: VERSION and the Debian revision.
+deb_version=$(dpkg-parsechangelog -l debian/changelog -S Version 2> /dev/null) \
+    || die "debian/changelog cannot be read (dpkg-parsechangelog)"
+[[ "$deb_version" == "$version"-* ]] || die "debian/changelog's version $deb_version is not of the project's version $version"
+native=$(dpkg --print-architecture)
 if [ -z "$out" ] && [ -z "$compare" ]; then
     out=$top/release/$version
     $only && out=$top/release/$version-only
@@ -113,16 +134,32 @@ umask 022
 # release folder of a temporary name, an earlier release moved aside, and
 # the step that runs.
 run="" made_build_root="" partial="" earlier="" step_pid=""
+# tree PID: PID and every process below it.
+tree() {
+    local pids=("$1") all i=0 pid parent
+    all=$(ps -e -o pid=,ppid=) || true
+    while [ $i -lt ${#pids[@]} ]; do
+        while read -r pid parent; do
+            [ "$parent" != "${pids[$i]}" ] || pids+=("$pid")
+        done <<< "$all"
+        i=$((i + 1))
+    done
+    echo "${pids[@]}"
+}
 # end_step: ends what is left of the step's process group (the build's
-# make, compilers and scripts), asked with SIGTERM and, after 20 s, forced.
+# make, compilers and scripts), asked with SIGTERM and, after 90 s (time
+# for scripts/debian.sh to end sbuild, which removes its chroot), forced,
+# with every process below it (sbuild's and the chroot's processes run in
+# process groups of their own).
 end_step() {
     [ -n "$step_pid" ] || return 0
     kill -TERM -- "-$step_pid" 2> /dev/null || true
     local tries=0
     while kill -0 -- "-$step_pid" 2> /dev/null; do
         tries=$((tries + 1))
-        [ $tries -ne 200 ] || kill -KILL -- "-$step_pid" 2> /dev/null || true
-        [ $tries -lt 400 ] || break
+        # shellcheck disable=SC2046 # the ids, one word each
+        [ $tries -ne 900 ] || kill -KILL $(tree "$step_pid") -- "-$step_pid" 2> /dev/null || true
+        [ $tries -lt 1000 ] || break
         sleep 0.1
     done
     wait "$step_pid" 2> /dev/null || true
@@ -162,9 +199,10 @@ mkdir "$run/logs"
 
 # step NAME LOG BUILD COMMAND...: runs a step in a process group of its own
 # (that a stop ends whole, and whose leftovers end with it) with its output
-# in LOG; on failure, the *.log files of its build folder BUILD are kept
-# beside LOG (in LOG's name without .log), and one line names the step, its
-# own last line and LOG.
+# in LOG; on failure, the logs of its build folder BUILD (its *.log files,
+# sbuild's *.build and autopkgtest's output) are kept beside LOG (in LOG's
+# name without .log), and one line names the step, its own last line and
+# LOG (or the kept log that its last line names).
 step() {
     local name=$1 log=$2 build=$3 status=0
     shift 3
@@ -175,9 +213,16 @@ step() {
     if [ $status -ne 0 ]; then
         local last
         if [ -d "$build" ]; then
-            mkdir -p "${log%.log}" && (cd "$build" && find . -name '*.log' -exec cp --parents {} "${log%.log}/" \;) || true
+            mkdir -p "${log%.log}" \
+                && (cd "$build" && find . -type f \( -name '*.log' -o -name '*.build' -o -path './autopkgtest-*' \) \
+                    -exec cp --parents {} "${log%.log}/" \;) || true
         fi
         last=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1)
+        # A log of BUILD that the last line names is named where it is kept.
+        [ ! -d "$build" ] || last=${last//"$build/"/"${log%.log}/"}
+        if [[ "$last" =~ \(log:\ (.*)\)$ ]] && [ -s "${BASH_REMATCH[1]}" ]; then
+            die "$name failed: $last"
+        fi
         die "$name failed: ${last:-no output} (log: $log)"
     fi
 }
@@ -209,13 +254,35 @@ build_release() {
         echo "$tree"
     }
 
-    local part tree
+    # same_dsc PART FILE: the source package's .dsc FILE that PART made
+    # is the one the first of the parts made, byte for byte.
+    local dsc_part="" dsc_file=$work/dsc
+    same_dsc() {
+        if [ -z "$dsc_part" ]; then
+            cp "$2" "$dsc_file" || die "copying $2 failed"
+            dsc_part=$1
+        elif ! cmp -s "$2" "$dsc_file"; then
+            die "the $1 part's snowrace_$deb_version.dsc is not the $dsc_part part's: the Debian source package is not the same in both"
+        fi
+    }
+
+    local part tree file
     for part in "${parts[@]}"; do
         echo "release.sh: building $part ($version, ${commit:0:12})"
         case "$part" in
         source)
-            unpack "$work/source" > /dev/null
+            tree=$(unpack "$work/source")
             cp "$tarball" "$dest/" || die "copying the source archive failed"
+            step "the Debian source package (scripts/debian.sh --source-only)" "$logs/source.log" \
+                "$work/source/debian.failed" \
+                bash "$tree/scripts/debian.sh" --source-only --tarball "$tarball" --out "$work/source/debian"
+            for file in "snowrace_$version.orig.tar.gz" "snowrace_$deb_version.debian.tar.xz" "snowrace_$deb_version.dsc"; do
+                [ -s "$work/source/debian/$file" ] || die "the Debian source package has no $file"
+                cp "$work/source/debian/$file" "$dest/" || die "copying $file failed"
+            done
+            cmp -s "$tarball" "$dest/snowrace_$version.orig.tar.gz" \
+                || die "snowrace_$version.orig.tar.gz is not snowrace-$version.tar.gz byte for byte"
+            same_dsc source "$dest/snowrace_$deb_version.dsc"
             ;;
         windows)
             tree=$(unpack "$work/windows")
@@ -228,15 +295,21 @@ build_release() {
             done
             ;;
         deb-*)
-            local arch=${part#deb-}
+            # The release's own tarball is the upstream tarball; the
+            # machine's architecture's package is tested installed
+            # (autopkgtest), the others are cross-built, untested.
+            local arch=${part#deb-} debian=(--tarball "$tarball" --arch "$arch" --out "$work/$part/out" --jobs "$jobs")
+            [ "$arch" = "$native" ] || debian+=(--no-autopkgtest)
             tree=$(unpack "$work/$part")
-            [ -f "$tree/scripts/deb.sh" ] || die "the $arch package cannot be built: the commit has no scripts/deb.sh"
-            mkdir -p "$work/$part/out"
-            step "the $arch package (scripts/deb.sh $arch)" "$logs/$part.log" "$work/$part/build" \
-                bash "$tree/scripts/deb.sh" "$arch" "$work/$part/out" "$work/$part/build"
-            local deb=snowrace_${version}_$arch.deb
-            [ -s "$work/$part/out/$deb" ] || die "the $arch package's build made no $deb"
-            cp "$work/$part/out/$deb" "$dest/" || die "copying $deb failed"
+            [ -f "$tree/scripts/debian.sh" ] || die "the $arch package cannot be built: the commit has no scripts/debian.sh"
+            step "the $arch package (scripts/debian.sh --arch $arch)" "$logs/$part.log" "$work/$part/out.failed" \
+                bash "$tree/scripts/debian.sh" "${debian[@]}"
+            for file in "snowrace_${deb_version}_$arch.deb" "snowrace-dbgsym_${deb_version}_$arch.deb" \
+                "snowrace_${deb_version}_$arch.buildinfo"; do
+                [ -s "$work/$part/out/$file" ] || die "the $arch package's build made no $file"
+                cp "$work/$part/out/$file" "$dest/" || die "copying $file failed"
+            done
+            same_dsc "$part" "$work/$part/out/snowrace_$deb_version.dsc"
             ;;
         esac
     done
@@ -246,16 +319,45 @@ build_release() {
     rm -rf "$work"
 }
 
-# same_files A B [subset]: every file of A and of B equal, byte for byte
-# (with subset: every file of B but SHA256SUMS, which then lists fewer);
-# diffoscope shows what differs in a file that is not. Reads A and B only.
+# build_record FILE: what FILE holds but the record of its own build in a
+# .buildinfo (its Build-Date line, the parallel=N of DEB_BUILD_OPTIONS)
+# and, in SHA256SUMS, the .buildinfo files' sums; any other file as it is.
+build_record() {
+    case "$1" in
+    *.buildinfo) sed -e '/^Build-Date: /d' -e '/^ DEB_BUILD_OPTIONS=/s/\bparallel=[0-9]*/parallel=N/' "$1" ;;
+    */SHA256SUMS) grep -v '\.buildinfo$' "$1" || true ;;
+    *) cat "$1" ;;
+    esac
+}
+# but_line FILES [subset]: what same_files left out of the comparison of
+# the folder FILES (with subset: SHA256SUMS was not compared), for its
+# "byte for byte" line.
+but_line() {
+    [ -n "$(find "$1" -maxdepth 1 -name '*.buildinfo')" ] || return 0
+    printf ' (the .buildinfo files but for the date and job count of their build'
+    if [ -n "${2:-}" ]; then printf ')'; else printf ', SHA256SUMS but for their sums)'; fi
+}
+# same_files A B [subset]: every file of A and of B equal, byte for byte but
+# for what build_record leaves out (with subset: every file of B but
+# SHA256SUMS, which then lists fewer); diffoscope shows what differs in a
+# file that is not (diff, in a .buildinfo or SHA256SUMS). Reads A and B
+# only.
 same_files() {
     local a=$1 b=$2 subset=${3:-} name status=0
     while read -r name; do
         if [ ! -f "$a/$name" ] || [ ! -f "$b/$name" ]; then
             echo "release.sh: $name is in only one of $a and $b" >&2
             status=1
-        elif ! cmp -s "$a/$name" "$b/$name"; then
+        elif cmp -s "$a/$name" "$b/$name"; then
+            :
+        elif [[ "$name" == *.buildinfo || "$name" == SHA256SUMS ]]; then
+            if ! cmp -s <(build_record "$a/$name") <(build_record "$b/$name"); then
+                echo "release.sh: $name differs between $a and $b (beyond the date and job count of a build):" >&2
+                diff -u --label "$a/$name" --label "$b/$name" <(build_record "$a/$name") <(build_record "$b/$name") \
+                    | head -n 300 >&2 || true
+                status=1
+            fi
+        else
             echo "release.sh: $name differs between $a and $b:" >&2
             if command -v diffoscope > /dev/null; then
                 diffoscope --text - --max-report-size 200000 "$a/$name" "$b/$name" | head -n 300 >&2 || true
@@ -276,6 +378,7 @@ if $check; then
     echo "release.sh: building everything again to compare"
     build_release "$run/second" "$(( jobs > 2 ? jobs / 2 : jobs + 1 ))" "$run/logs/second"
     same_files "$files" "$run/second" || die "the second build differs from the first: the release is not reproducible"
+    echo "release.sh: the second build is the first's, byte for byte$(but_line "$files"): $(cd "$files" && ls | paste -sd, - | sed 's/,/, /g')"
 fi
 if [ -n "$compare" ]; then
     subset=""
@@ -283,7 +386,7 @@ if [ -n "$compare" ]; then
     same_files "$compare" "$files" $subset || die "the build differs from $compare"
     finished=true
     compared=$(cd "$files" && if $only; then ls -I SHA256SUMS; else ls; fi | paste -sd, - | sed 's/,/, /g')
-    echo "release.sh: identical to $compare, byte for byte: $compared (commit ${commit:0:12})"
+    echo "release.sh: identical to $compare, byte for byte$(but_line "$files" $subset): $compared (commit ${commit:0:12})"
     exit 0
 fi
 
@@ -304,4 +407,4 @@ mv "$partial" "$out" || die "renaming $partial to $out failed"
 partial=""
 finished=true
 echo "release.sh: $out (commit ${commit:0:12}, $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d))"
-(cd "$out" && for file in *; do printf '  %-36s %10s bytes\n' "$file" "$(stat -c %s "$file")"; done)
+(cd "$out" && for file in *; do printf '  %-42s %10s bytes\n' "$file" "$(stat -c %s "$file")"; done)

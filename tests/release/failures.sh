@@ -24,6 +24,18 @@ broken_build() {
   sed -i 's/^set(CMAKE_C_COMPILER .*/set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-none)/' cmake/windows/toolchain.cmake
   git -c user.name=test -c user.email=test@snowrace.example commit -qam "A toolchain without its compiler"
 }
+# A package whose build needs a package that does not exist: sbuild, in
+# its chroot, fails to install the build's packages.
+missing_build_dependency() {
+  sed -i 's/^Build-Depends: /Build-Depends: snowrace-no-such-package, /' debian/control
+  git -c user.name=test -c user.email=test@snowrace.example commit -qam "A build dependency that no one has"
+}
+# A debian.sh whose source package is another in each run (a stand-in,
+# which builds nothing).
+unstable_source_package() {
+  cp "$HERE/standins/debian.sh" scripts/debian.sh
+  git -c user.name=test -c user.email=test@snowrace.example commit -qam "A source package of each run's own"
+}
 # The commit's source tarball unpacked inside the clone, which git is told
 # to ignore: the clone stays clean, and is not the tarball's checkout.
 tarball_in_a_checkout() {
@@ -37,6 +49,8 @@ CASES=(
   "offline|offline|$HERE/offline|source||^release\.sh: installing the build's packages failed .*could not be fetched"
   "broken_build|broken_build||source,windows||^release\.sh: the Windows build \(scripts/windows\.sh\) failed: .*configuring the library failed \(log: .*\)$"
   "tarball_in_a_checkout|tarball_in_a_checkout||source|unpacked|^release\.sh: .*/unpacked is not a git checkout: a release is made from a commit$"
+  "missing_build_dependency|missing_build_dependency||deb-amd64||^release\.sh: the amd64 package \(scripts/debian\.sh --arch amd64\) failed: debian\.sh: sbuild for amd64 failed: .* \(log: .*/logs/deb-amd64/sbuild-amd64\.log\)$"
+  "unstable_source_package|unstable_source_package||source,deb-armhf||^release\.sh: the deb-armhf part's snowrace_[0-9.]*-[0-9]*\.dsc is not the source part's: the Debian source package is not the same in both$"
 )
 for case in "${CASES[@]}"; do
   IFS='|' read -r name spoil path parts tree wanted <<< "$case"

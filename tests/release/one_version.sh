@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The one version, read back from every file of a release: the project
 # version of CMakeLists.txt is the files' names, the title's text in each
-# program, the Debian package's version and changelog, the Debian source
-# package's changelog (VERSION-REVISION), the manual page, the
-# AppStream metainfo's release (dated the commit's day, UTC), the Windows
-# program's version resource and read-me. Checks the files that RELEASE_DIR
-# holds; the tarball and the zip must be there.
+# program, the manual page, the AppStream metainfo's release (dated the
+# commit's day, UTC), the Windows program's version resource and read-me;
+# with the Debian revision of the tarball's debian/changelog
+# (VERSION-REVISION) it is the Debian source package's (the .dsc's Version,
+# the first entry of the Debian tarball's debian/changelog; its upstream
+# tarball is the release's tarball, byte for byte) and each package's (the
+# names of the .deb files and the .buildinfo, their Version, the
+# installed changelog.Debian.gz). Checks the files that RELEASE_DIR holds;
+# the tarball, the source package and the zip must be there.
 # Usage: one_version.sh RELEASE_DIR VERSION COMMIT_TIME
 set -euo pipefail
 RELEASE=$1 VERSION=$2 COMMIT_TIME=$3
@@ -25,7 +29,21 @@ grep -q "^project(snowrace VERSION $VERSION " "$WORK/snowrace-$VERSION/CMakeList
 # The Debian source package's version: VERSION and a Debian revision.
 tar -xzf "$tarball" -C "$WORK" "snowrace-$VERSION/debian/changelog" || fail "$tarball has no snowrace-$VERSION/debian/changelog"
 first=$(head -n 1 "$WORK/snowrace-$VERSION/debian/changelog")
-[[ "$first" =~ ^snowrace\ \($VERSION-[0-9]+\)\  ]] || fail "the tarball's debian/changelog is not of version $VERSION: $first"
+[[ "$first" =~ ^snowrace\ \(($VERSION-[0-9]+)\)\  ]] || fail "the tarball's debian/changelog is not of version $VERSION: $first"
+DEB_VERSION=${BASH_REMATCH[1]}
+
+# The Debian source package: the same upstream tarball, the Debian
+# tarball's changelog and the .dsc.
+cmp -s "$tarball" "$RELEASE/snowrace_$VERSION.orig.tar.gz" \
+  || fail "snowrace_$VERSION.orig.tar.gz is not snowrace-$VERSION.tar.gz byte for byte: $(ls "$RELEASE")"
+dsc=$RELEASE/snowrace_$DEB_VERSION.dsc
+[ -f "$dsc" ] || fail "no snowrace_$DEB_VERSION.dsc in $RELEASE: $(ls "$RELEASE")"
+[ "$(sed -n 's/^Version: //p' "$dsc")" = "$DEB_VERSION" ] || fail "$dsc: $(grep '^Version' "$dsc")"
+mkdir "$WORK/debian-tarball"
+tar -xJf "$RELEASE/snowrace_$DEB_VERSION.debian.tar.xz" -C "$WORK/debian-tarball" debian/changelog \
+  || fail "snowrace_$DEB_VERSION.debian.tar.xz has no debian/changelog"
+first=$(head -n 1 "$WORK/debian-tarball/debian/changelog")
+[[ "$first" == "snowrace ($DEB_VERSION) "* ]] || fail "snowrace_$DEB_VERSION.debian.tar.xz: debian/changelog's $first"
 
 debs=0
 for deb in "$RELEASE"/snowrace_*.deb; do
@@ -33,15 +51,22 @@ for deb in "$RELEASE"/snowrace_*.deb; do
   debs=$((debs + 1))
   name=$(basename "$deb")
   arch=$(dpkg-deb -f "$deb" Architecture)
-  [ "$name" = "snowrace_${VERSION}_$arch.deb" ] || fail "$name: expected snowrace_${VERSION}_$arch.deb"
-  [ "$(dpkg-deb -f "$deb" Version)" = "$VERSION" ] || fail "$name: Version $(dpkg-deb -f "$deb" Version)"
+  [ "$name" = "snowrace_${DEB_VERSION}_$arch.deb" ] || fail "$name: expected snowrace_${DEB_VERSION}_$arch.deb"
+  for file in "$deb" "$RELEASE/snowrace-dbgsym_${DEB_VERSION}_$arch.deb"; do
+    [ -f "$file" ] || fail "no $(basename "$file") in $RELEASE"
+    [ "$(dpkg-deb -f "$file" Version)" = "$DEB_VERSION" ] || fail "$(basename "$file"): Version $(dpkg-deb -f "$file" Version)"
+  done
+  buildinfo=$RELEASE/snowrace_${DEB_VERSION}_$arch.buildinfo
+  [ -f "$buildinfo" ] || fail "no $(basename "$buildinfo") in $RELEASE"
+  [ "$(sed -n 's/^Version: //p' "$buildinfo")" = "$DEB_VERSION" ] || fail "$buildinfo: $(grep '^Version' "$buildinfo")"
+  [ "$(sed -n 's/^Architecture: //p' "$buildinfo")" = "$arch" ] || fail "$buildinfo: $(grep '^Architecture' "$buildinfo")"
   root=$WORK/$arch
   dpkg-deb -x "$deb" "$root"
   title_in "$root/usr/games/snowrace" "$name's usr/games/snowrace"
   th=$(zcat "$root/usr/share/man/man6/snowrace.6.gz" | grep '^\.TH')
   [ "$th" = ".TH SNOWRACE 6 \"$DAY\" \"snowrace $VERSION\" \"Games\"" ] || fail "$name: manual page's $th"
-  first=$(zcat "$root/usr/share/doc/snowrace/changelog.gz" | head -n 1)
-  [[ "$first" == "snowrace ($VERSION) "* ]] || fail "$name: changelog's $first"
+  first=$(zcat "$root/usr/share/doc/snowrace/changelog.Debian.gz" | head -n 1) || fail "$name: no changelog.Debian.gz"
+  [[ "$first" == "snowrace ($DEB_VERSION) "* ]] || fail "$name: changelog.Debian.gz's $first"
   release=$(grep -h '<release ' "$root"/usr/share/metainfo/*.metainfo.xml)
   [[ "$release" =~ \<release\ version=\"$VERSION\"\ date=\"$DAY\"/\> ]] || fail "$name: metainfo's $release"
 done
@@ -84,4 +109,4 @@ for key in ("FileVersion", "ProductVersion"):
         sys.exit(f"{key} {value!r}, expected {version!r}")
 PY
 [ -f "$RELEASE/snowrace-$VERSION-win64-setup.exe" ] || fail "no snowrace-$VERSION-win64-setup.exe in $RELEASE"
-echo "PASS: version $VERSION, dated $DAY, in the tarball, the zip, $debs package(s)"
+echo "PASS: version $VERSION, dated $DAY, in the tarball, the source package $DEB_VERSION, the zip, $debs package(s)"

@@ -12,6 +12,9 @@
 #       one differs, diffoscope shows how. The clone's path and the build
 #       folder's hold spaces and a letter beyond ASCII, which every script
 #       and build of the release must take
+#   reproducible.sh same SOURCE_DIR A B
+#       compares the files of the folders A and B as second does (to see
+#       the comparison fail on a spoiled copy)
 # The builds take the commit, so uncommitted changes of SOURCE_DIR are not
 # in them.
 set -euo pipefail
@@ -24,6 +27,43 @@ mkdir -p "$WORK"
 clone() {
   git clone -q --no-checkout "$SOURCE" "$1" && git -C "$1" checkout -q --detach "$commit" \
     || fail "cloning $SOURCE into $1"
+}
+
+# recorded FILE: what FILE says of the packages rather than of their
+# build: a .buildinfo without its Build-Date line and with parallel=N for
+# the job count in DEB_BUILD_OPTIONS, SHA256SUMS without the .buildinfo
+# files' sums; any other file whole.
+recorded() {
+  case "$1" in
+  *.buildinfo) sed -e '/^Build-Date: /d' -e '/^ DEB_BUILD_OPTIONS=/s/\bparallel=[0-9]*/parallel=N/' "$1" ;;
+  */SHA256SUMS) grep -v '\.buildinfo$' "$1" || true ;;
+  *) cat "$1" ;;
+  esac
+}
+# same_files A B: the same files in A and B, each the same (byte for byte,
+# but for what recorded leaves out); where one differs, diff or diffoscope
+# shows how.
+same_files() {
+  local status=0 file
+  for file in $( (ls "$1"; ls "$2") | sort -u); do
+    if [ ! -f "$1/$file" ] || [ ! -f "$2/$file" ]; then
+      echo "FAIL: $file is in one build only" >&2
+      status=1
+    elif cmp -s "$1/$file" "$2/$file"; then
+      :
+    elif [[ "$file" == *.buildinfo || "$file" == SHA256SUMS ]]; then
+      if ! cmp -s <(recorded "$1/$file") <(recorded "$2/$file"); then
+        echo "FAIL: $file differs between the two builds beyond the date and job count of its build:" >&2
+        diff -u <(recorded "$1/$file") <(recorded "$2/$file") | head -n 200 >&2 || true
+        status=1
+      fi
+    else
+      echo "FAIL: $file differs between the two builds:" >&2
+      diffoscope --text - "$1/$file" "$2/$file" | head -n 200 >&2 || true
+      status=1
+    fi
+  done
+  [ $status -eq 0 ] || exit 1
 }
 
 case "$MODE" in
@@ -52,19 +92,12 @@ second)
   (umask 077; export TZ=Pacific/Chatham LC_ALL=POSIX LANG=C.UTF-8
    bash "$tree/scripts/release.sh" --only "$PARTS" --out "$other/second" \
      --build-folder "$other/else whére" --jobs 3) || fail "release.sh in $tree"
-  status=0
-  for file in $( (ls "$WORK/first"; ls "$other/second") | sort -u); do
-    if [ ! -f "$WORK/first/$file" ] || [ ! -f "$other/second/$file" ]; then
-      echo "FAIL: $file is in one build only" >&2
-      status=1
-    elif ! cmp -s "$WORK/first/$file" "$other/second/$file"; then
-      echo "FAIL: $file differs between the two builds:" >&2
-      diffoscope --text - "$WORK/first/$file" "$other/second/$file" | head -n 200 >&2 || true
-      status=1
-    fi
-  done
-  [ $status -eq 0 ] || exit 1
+  same_files "$WORK/first" "$other/second"
   echo "PASS: $(ls "$other/second" | wc -l) files the same"
+  ;;
+same)
+  same_files "$WORK" "$PARTS"
+  echo "PASS: the same"
   ;;
 *) fail "usage: reproducible.sh first|second SOURCE_DIR WORK PARTS" ;;
 esac
