@@ -298,7 +298,8 @@ build_release() {
             # The release's own tarball is the upstream tarball; the
             # machine's architecture's package is tested installed
             # (autopkgtest), the others are cross-built, untested.
-            local arch=${part#deb-} debian=(--tarball "$tarball" --arch "$arch" --out "$work/$part/out" --jobs "$jobs")
+            local arch=${part#deb-}
+            local debian=(--tarball "$tarball" --arch "$arch" --out "$work/$part/out" --jobs "$jobs")
             [ "$arch" = "$native" ] || debian+=(--no-autopkgtest)
             tree=$(unpack "$work/$part")
             [ -f "$tree/scripts/debian.sh" ] || die "the $arch package cannot be built: the commit has no scripts/debian.sh"

@@ -54,7 +54,7 @@ same_files() {
     elif [[ "$file" == *.buildinfo || "$file" == SHA256SUMS ]]; then
       if ! cmp -s <(recorded "$1/$file") <(recorded "$2/$file"); then
         echo "FAIL: $file differs between the two builds beyond the date and job count of its build:" >&2
-        diff -u <(recorded "$1/$file") <(recorded "$2/$file") | head -n 200 >&2 || true
+        diff -u --label "$1/$file" --label "$2/$file" <(recorded "$1/$file") <(recorded "$2/$file") | head -n 200 >&2 || true
         status=1
       fi
     else
