@@ -206,9 +206,12 @@ rm -rf "${work:?}/snowrace-$upstream"
 dsc=$work/snowrace_$version.dsc
 
 # lint LOG FILE: lintian's tags on FILE, into LOG and shown; fails on an
-# error.
+# error. Lintian is given the file's name in its folder: it cannot find the
+# files that a .dsc or .changes lists when the absolute path has a letter
+# beyond ASCII.
 lint() {
-  step "lintian on $(basename "$2")" "$1" lintian --pedantic -I -E --show-overrides --fail-on error "$2"
+  step "lintian on $(basename "$2")" "$1" sh -c 'cd "$1" && shift && exec "$@"' sh "$(dirname "$2")" \
+    lintian --pedantic -I -E --show-overrides --fail-on error "$(basename "$2")"
   grep -v '^running with root privileges' "$1" || true
 }
 echo "== lintian on the source package"
