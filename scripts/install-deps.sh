@@ -22,11 +22,14 @@ if [ "${1:-}" = "--windows" ]; then
 fi
 # A release (scripts/release.sh): the Windows build, and for the Raspberry
 # Pi packages Debian's cross compilers with the target's Allegro and
-# libstdc++6, and diffoscope for --check; each one is needed, so a failed
-# install stops the script.
+# libstdc++6, and for --check diffoscope and reprotest, with the Debian
+# package's build packages (reprotest builds it on this machine) and the
+# tools of its variations; each one is needed, so a failed install stops
+# the script.
 if [ "${1:-}" = "--release" ]; then
   packages+=("${windows_packages[@]}" git dpkg-dev g++-aarch64-linux-gnu liballegro4.4:arm64 libstdc++6:arm64
-    g++-arm-linux-gnueabihf liballegro4.4:armhf libstdc++6:armhf diffoscope-minimal)
+    g++-arm-linux-gnueabihf liballegro4.4:armhf libstdc++6:armhf diffoscope-minimal
+    reprotest disorderfs faketime debhelper libx11-dev libxxf86vm-dev)
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick valgrind faketime)

@@ -29,7 +29,11 @@
 #                   release/VERSION-only/ unless --out says otherwise
 # --check           builds everything twice, in folders of other names and
 #                   with another job count, and publishes only if every file
-#                   is the same (as --compare compares them)
+#                   is the same (as --compare compares them); with the
+#                   source part, reprotest then builds its .dsc twice more
+#                   on this machine (the machine's packages for the
+#                   chroot's, without the tests) under varied conditions
+#                   and finds the packages the same
 # --compare DIR     builds the files and compares each with DIR's (an
 #                   earlier or downloaded release): says "identical", or
 #                   names each file that differs and ends with status 1;
@@ -380,6 +384,20 @@ if $check; then
     build_release "$run/second" "$(( jobs > 2 ? jobs / 2 : jobs + 1 ))" "$run/logs/second"
     same_files "$files" "$run/second" || die "the second build differs from the first: the release is not reproducible"
     echo "release.sh: the second build is the first's, byte for byte$(but_line "$files"): $(cd "$files" && ls | paste -sd, - | sed 's/,/, /g')"
+    # The chroot builds differ in their folders and job count alone:
+    # reprotest builds the source package twice more, on this machine, under
+    # other conditions (time, time zone, locale, umask, environment, build
+    # path, file order, kernel name, CPU count, home folder, exec path), the
+    # machine's packages standing in for the chroot's, without the tests.
+    if [[ " ${parts[*]} " == *" source "* ]]; then
+        echo "release.sh: building snowrace_$deb_version.dsc twice more with reprotest, under varied conditions"
+        mkdir "$run/reprotest"
+        step "reprotest on snowrace_$deb_version.dsc" "$run/logs/reprotest.log" "$run/reprotest" \
+            env DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck \
+            reprotest --vary=-user_group,-domain_host --store-dir="$run/reprotest/store" \
+            "$files/snowrace_$deb_version.dsc" -- null
+        echo "release.sh: reprotest built the same packages twice"
+    fi
 fi
 if [ -n "$compare" ]; then
     subset=""
