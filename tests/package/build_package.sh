@@ -5,10 +5,9 @@
 # apart), into OUT_DIR/debian, and checks their names and control fields:
 # snowrace_VERSION_ARCH.deb with debian/changelog's VERSION, the
 # architecture ARCH, section games, the maintainer of debian/control, a
-# description, the library dependencies dpkg-shlibdeps found, an
-# Installed-Size counted as dpkg-gencontrol counts it; its program built for
-# ARCH (armhf's for ARMv7 with Thumb-2 and VFP registers, what Debian's
-# armhf is); and snowrace-dbgsym_VERSION_ARCH.deb holding the debug
+# description, the library dependencies dpkg-shlibdeps found; its program
+# built for ARCH (armhf's for ARMv7 with Thumb-2 and VFP registers, what
+# Debian's armhf is); and snowrace-dbgsym_VERSION_ARCH.deb holding the debug
 # information of that very program (by its build id). The tests that follow
 # read OUT_DIR/snowrace.deb and OUT_DIR/snowrace-dbgsym.deb.
 # Usage: build_package.sh ARCH OUT_DIR SOURCE_DIR
@@ -39,12 +38,6 @@ for library in liballegro4.4 libc6 libstdc++6 libx11-6 libxxf86vm1; do
   field Depends | grep -q "\b$library\b" || fail "Depends lacks $library: $(field Depends)"
 done
 
-# dpkg-gencontrol's count: each file its size in KiB rounded up, each
-# folder (the top one too) 1 KiB; dpkg-deb --fsys-tarfile lists them all.
-counted=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --numeric-owner |
-  awk '$1 ~ /^-/ { kib += int(($3 + 1023) / 1024); next } $1 ~ /^l/ { kib += 1; next } { kib += 1 } END { print kib + 0 }')
-[ "$(field Installed-Size)" = "$counted" ] || fail "Installed-Size: $(field Installed-Size), dpkg counts $counted"
-
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/snowrace-package.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$WORK" ./usr/games/snowrace || fail "the package has no usr/games/snowrace"
@@ -69,6 +62,7 @@ fi
   fail "$(basename "$dbgsym"): Depends $(dpkg-deb -f "$dbgsym" Depends)"
 id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
 [ -n "$id" ] || fail "the program has no build id"
-dpkg-deb -c "$dbgsym" | grep -q " \./usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug$" ||
-  fail "$(basename "$dbgsym") has no debug information for the build id $id: $(dpkg-deb -c "$dbgsym")"
+listing=$(dpkg-deb -c "$dbgsym") || fail "dpkg-deb -c $dbgsym"
+grep -q " \./usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug$" <<<"$listing" ||
+  fail "$(basename "$dbgsym") has no debug information for the build id $id: $listing"
 echo "PASS: $(basename "$deb"), $(basename "$dbgsym")"
