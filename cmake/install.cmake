@@ -12,13 +12,7 @@
 # debian/control's Maintainer field (a placeholder too, to be set there).
 set(SNOWRACE_APP_ID "example.snowrace.snowrace" CACHE STRING "AppStream id (reverse domain name)")
 set(SNOWRACE_HOMEPAGE "" CACHE STRING "Home page, once published; docs/ is published under it")
-file(STRINGS ${CMAKE_SOURCE_DIR}/debian/control maintainer_field REGEX "^Maintainer: " LIMIT_COUNT 1)
-string(REGEX REPLACE "^Maintainer: " "" maintainer_field "${maintainer_field}")
-if(NOT maintainer_field)
-  message(FATAL_ERROR "${CMAKE_SOURCE_DIR}/debian/control has no Maintainer field")
-endif()
-set(SNOWRACE_MAINTAINER "${maintainer_field}" CACHE STRING "Package maintainer")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/control)
+include(${CMAKE_CURRENT_LIST_DIR}/package_fields.cmake)
 # The metainfo's links, with a home page only.
 set(SNOWRACE_METAINFO_LINKS "")
 if(SNOWRACE_HOMEPAGE)
@@ -43,6 +37,7 @@ set(DESKTOP_SOURCE ${CMAKE_SOURCE_DIR}/desktop)
 set(DESKTOP_BINARY ${CMAKE_BINARY_DIR}/desktop)
 configure_file(${DESKTOP_SOURCE}/snowrace.metainfo.xml.in ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${DESKTOP_SOURCE}/snowrace.6.in ${DESKTOP_BINARY}/snowrace.6 @ONLY)
+configure_file(${DESKTOP_SOURCE}/snowrace.desktop.in ${DESKTOP_BINARY}/snowrace.desktop @ONLY)
 # Debian keeps manual pages compressed, without a time stamp in the gzip
 # header so that every build makes the same bytes.
 add_custom_command(OUTPUT ${DESKTOP_BINARY}/snowrace.6.gz
@@ -163,7 +158,7 @@ else()
 endif()
 install(FILES ${ART_SHEET} DESTINATION ${SNOWRACE_DATADIR}/gfx)
 install(FILES ${ART_SAMPLES} DESTINATION ${SNOWRACE_DATADIR}/sfx)
-install(FILES ${DESKTOP_SOURCE}/snowrace.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DESKTOP_BINARY}/snowrace.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${ART_ICONS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${DESKTOP_BINARY}/${SNOWRACE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DESKTOP_BINARY}/snowrace.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -20,15 +20,17 @@ windows_packages=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev 
 if [ "${1:-}" = "--windows" ]; then
   packages+=("${windows_packages[@]}")
 fi
-# A release (scripts/release.sh): the Windows build, and for the Raspberry
-# Pi packages Debian's cross compilers with the target's Allegro and
-# libstdc++6, and for --check diffoscope and reprotest, with the Debian
-# package's build packages (reprotest builds it on this machine) and the
-# tools of its variations; each one is needed, so a failed install stops
-# the script.
+# The Debian packages (scripts/debian.sh): the source package's tools,
+# lintian, and sbuild with mmdebstrap's chroot in a user namespace
+# (uidmap), where the compilers of every architecture are installed.
+debian_packages=(git dpkg-dev lintian sbuild mmdebstrap uidmap)
+# A release (scripts/release.sh): the Windows build, the Debian packages
+# with autopkgtest, and for --check diffoscope and reprotest, with the
+# Debian package's build packages (reprotest builds it on this machine) and
+# the tools of its variations; each one is needed, so a failed install
+# stops the script.
 if [ "${1:-}" = "--release" ]; then
-  packages+=("${windows_packages[@]}" git dpkg-dev g++-aarch64-linux-gnu liballegro4.4:arm64 libstdc++6:arm64
-    g++-arm-linux-gnueabihf liballegro4.4:armhf libstdc++6:armhf diffoscope-minimal
+  packages+=("${windows_packages[@]}" "${debian_packages[@]}" autopkgtest diffoscope-minimal
     reprotest disorderfs faketime debhelper libx11-dev libxxf86vm-dev)
 fi
 if [ "${1:-}" = "--test" ]; then
@@ -47,8 +49,8 @@ if [ "${1:-}" = "--test" ]; then
   # KDE's kwin, each with Xwayland and a session bus; and a window manager
   # with a compositor on Xorg.
   packages+=(weston mutter kwin-wayland xwayland dbus-daemon xfwm4)
-  # The package's tests: cpack's dependency list, lintian, the desktop's validators, the manual page's check.
-  packages+=(dpkg-dev lintian appstream desktop-file-utils man-db)
+  # The package's tests: the packages' builds, the desktop's validators, the manual page's check.
+  packages+=("${debian_packages[@]}" appstream desktop-file-utils man-db)
   # hardening-check, on the program in the package.
   packages+=(devscripts)
   # The release's reproducibility test shows what differs between two builds.
@@ -58,8 +60,8 @@ if [ "${1:-}" = "--test" ]; then
   # Debian's multiarch. Installed one architecture at a time, after the rest,
   # so that one that cannot be had leaves the other tests to run; its tests
   # then fail, naming what is missing.
-  # The Raspberry Pi packages (arm64, armhf) take dpkg-shlibdeps' answers
-  # from the target's own libstdc++6.
+  # The Raspberry Pi packages (arm64, armhf) are played under qemu-user
+  # with the target's libraries, and checked with its cross binutils.
   cross_packages=("g++-i686-linux-gnu liballegro4.4:i386"
     "g++-aarch64-linux-gnu qemu-user liballegro4.4:arm64 libstdc++6:arm64"
     "g++-arm-linux-gnueabihf qemu-user liballegro4.4:armhf libstdc++6:armhf")

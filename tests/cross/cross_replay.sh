@@ -141,6 +141,20 @@ record() {
     [ "$failed" -eq 0 ] || die "recording the long inputs failed"
 }
 
+# own_lines ARCH WINE_LINES: the lines of standard input, the standard
+# error of ARCH's runner, that are the runner's own. The Windows runner's end
+# in CR LF, and under Wine that stream also carries Wine's own lines
+# ("wine: ...", as from the wineboot that the first program of a session
+# starts when it sets the prefix up again), which are added to the file
+# WINE_LINES instead.
+own_lines() {
+    if [ "$1" = windows ]; then
+        tr -d '\r' | awk -v wine="$2" '/^wine: / { print >> wine; next } { print }'
+    else
+        cat
+    fi
+}
+
 check() {
     local arch=$1 runner=$2 out_dir=$3
     shift 3
@@ -149,14 +163,14 @@ check() {
     [ -x "$runner" ] || die "$arch: $runner is missing: the cross build did not run"
     launcher "$arch" "$runner"
     mkdir -p "$out_dir"
-    local input name seed report status failures=0
+    local input name seed report status failures=0 wine_lines="$out_dir/$arch.wine_lines.txt"
+    rm -f "$wine_lines"
     # Counts past 32 bits: 215 runs of 10 million ticks are 2,150,000,000
     # ticks, which the range check names without playing them.
     local long="$out_dir/$arch.counts.input" said
     printf '10000000 - -\n%.0s' $(seq 215) > "$long"
     said=$(timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --frames "$out_dir/$arch.counts" 1 "$long" 2150000001 2150000001 \
-        2>&1 > /dev/null) || true
-    said=${said//$'\r'/}   # the Windows runner's lines end in CR LF
+        2>&1 > /dev/null | own_lines "$arch" "$wine_lines") || true
     if [ "$said" = "replay: ticks 2150000001 to 2150000001 are outside the recording, which has ticks 0 to 2150000000" ]; then
         echo "$arch: counts past 32 bits hold"
     else
@@ -172,8 +186,7 @@ check() {
         status=0
         timeout "$RUN_LIMIT" "${launch[@]}" "$runner" --expect "${input%.input}.log" "$seed" "$input" \
             > /dev/null 2> "$report.raw" || status=$?
-        # The Windows runner's text output ends its lines with CR LF.
-        tr -d '\r' < "$report.raw" > "$report" && rm -f "$report.raw"
+        own_lines "$arch" "$wine_lines" < "$report.raw" > "$report" && rm -f "$report.raw"
         if [ "$status" -eq 0 ]; then
             echo "$arch: $name: the same as amd64"
         elif [ "$status" -eq 1 ] && head -n 1 "$report" | grep -q '^tick [0-9]* differs$'; then
@@ -187,6 +200,10 @@ check() {
             failures=$((failures + 1))
         fi
     done
+    if [ -s "$wine_lines" ]; then
+        echo "$arch: Wine's own lines beside the runner's, not compared:"
+        sed 's/^/  /' "$wine_lines"
+    fi
     [ "$failures" -eq 0 ] || die "$arch: $failures of $# cases differ from amd64"
 }
 

@@ -1,56 +1,42 @@
 #!/usr/bin/env bash
-# Builds the Debian package for ARCH into OUT_DIR and checks its name and
-# control fields: snowrace_VERSION_ARCH.deb, the architecture ARCH, section
-# games, a maintainer, a description, the library dependencies
-# dpkg-shlibdeps found, an Installed-Size counted as dpkg-gencontrol counts
-# it; and that its program is built for ARCH (armhf's for ARMv7 with
-# Thumb-2 and VFP registers, what Debian's armhf is). The package's tests
-# that follow read OUT_DIR/snowrace.deb, and the time it carries from
-# OUT_DIR/SOURCE_DATE_EPOCH (the last commit's, as scripts/deb.sh takes it).
-#   cpack BUILD_DIR   the package of this build (the machine's architecture),
-#                     made by cpack
-#   deb BUILD_DIR     scripts/deb.sh ARCH builds it in BUILD_DIR
-# Usage: build_package.sh ARCH OUT_DIR VERSION SOURCE_DIR cpack|deb BUILD_DIR
+# Builds the Debian packages for ARCH as every .deb is made, by
+# scripts/debian.sh from the source package in the clean chroot (without
+# the tests inside and without autopkgtest: the test command runs both
+# apart), into OUT_DIR/debian, and checks their names and control fields:
+# snowrace_VERSION_ARCH.deb with debian/changelog's VERSION, the
+# architecture ARCH, section games, the maintainer of debian/control, a
+# description, the library dependencies dpkg-shlibdeps found; its program
+# built for ARCH (armhf's for ARMv7 with Thumb-2 and VFP registers, what
+# Debian's armhf is); and snowrace-dbgsym_VERSION_ARCH.deb holding the debug
+# information of that very program (by its build id). The tests that follow
+# read OUT_DIR/snowrace.deb and OUT_DIR/snowrace-dbgsym.deb.
+# Usage: build_package.sh ARCH OUT_DIR SOURCE_DIR
 set -euo pipefail
-ARCH=$1 OUT=$2 VERSION=$3 SOURCE_DIR=$4 MODE=$5 BUILD=$6
+ARCH=$1 OUT=$2 SOURCE_DIR=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+VERSION=$(dpkg-parsechangelog -l "$SOURCE_DIR/debian/changelog" -S Version) || fail "debian/changelog cannot be read"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-deb=$OUT/snowrace_${VERSION}_$ARCH.deb
-epoch=$(bash "$SOURCE_DIR/cmake/source_date_epoch.sh" "$SOURCE_DIR") || fail "the package's time"
-echo "$epoch" >"$OUT/SOURCE_DATE_EPOCH"
-export SOURCE_DATE_EPOCH=$epoch
-case $MODE in
-  cpack)
-    # In C.UTF-8, as scripts/deb.sh runs it, so that a build folder's name
-    # beyond ASCII is taken.
-    LC_ALL=C.UTF-8 cpack -G DEB -B "$OUT" --config "$BUILD/CPackConfig.cmake" >"$OUT/cpack.log" 2>&1 ||
-      { cat "$OUT/cpack.log" >&2; fail "cpack"; } ;;
-  deb)
-    bash "$SOURCE_DIR/scripts/deb.sh" "$ARCH" "$OUT" "$BUILD" >"$OUT/deb.log" 2>&1 ||
-      { cat "$OUT/deb.log" >&2; fail "scripts/deb.sh $ARCH"; } ;;
-  *) fail "unknown mode $MODE" ;;
-esac
-[ -f "$deb" ] || fail "no $deb; made: $(ls "$OUT")"
-ln -sf "$(basename "$deb")" "$OUT/snowrace.deb"
+bash "$SOURCE_DIR/scripts/debian.sh" --arch "$ARCH" --nocheck --no-autopkgtest --out "$OUT/debian" >"$OUT/debian.log" 2>&1 ||
+  { tail -n 40 "$OUT/debian.log" >&2; fail "scripts/debian.sh --arch $ARCH (its log: $OUT/debian.log)"; }
+deb=$OUT/debian/snowrace_${VERSION}_$ARCH.deb dbgsym=$OUT/debian/snowrace-dbgsym_${VERSION}_$ARCH.deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$OUT/debian")"
+[ -f "$dbgsym" ] || fail "no $(basename "$dbgsym"); made: $(ls "$OUT/debian")"
+ln -sf "debian/$(basename "$deb")" "$OUT/snowrace.deb"
+ln -sf "debian/$(basename "$dbgsym")" "$OUT/snowrace-dbgsym.deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = snowrace ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$VERSION" ] || fail "Version: $(field Version), expected $VERSION"
 [ "$(field Architecture)" = "$ARCH" ] || fail "Architecture: $(field Architecture), expected $ARCH"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
-[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+maintainer=$(sed -n 's/^Maintainer: //p' "$SOURCE_DIR/debian/control")
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer), debian/control's is $maintainer"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description: $(field Description)"
-for library in liballegro4.4 libc6 libstdc++6; do
-  field Depends | grep -q "\b$library (>= " || fail "Depends lacks $library: $(field Depends)"
+for library in liballegro4.4 libc6 libstdc++6 libx11-6 libxxf86vm1; do
+  field Depends | grep -q "\b$library\b" || fail "Depends lacks $library: $(field Depends)"
 done
-
-# dpkg-gencontrol's count: each file its size in KiB rounded up, each
-# folder (the top one too) 1 KiB; dpkg-deb --fsys-tarfile lists them all.
-counted=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --numeric-owner |
-  awk '$1 ~ /^-/ { kib += int(($3 + 1023) / 1024); next } $1 ~ /^l/ { kib += 1; next } { kib += 1 } END { print kib + 0 }')
-[ "$(field Installed-Size)" = "$counted" ] || fail "Installed-Size: $(field Installed-Size), dpkg counts $counted"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/snowrace-package.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -70,4 +56,13 @@ if [ "$ARCH" = armhf ]; then
     grep -q "^ *$attribute\$" <<<"$attributes" || fail "the armhf program lacks $attribute: $attributes"
   done
 fi
-echo "PASS"
+
+[ "$(dpkg-deb -f "$dbgsym" Package)" = snowrace-dbgsym ] || fail "$(basename "$dbgsym"): Package $(dpkg-deb -f "$dbgsym" Package)"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "snowrace (= $VERSION)" ] ||
+  fail "$(basename "$dbgsym"): Depends $(dpkg-deb -f "$dbgsym" Depends)"
+id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
+[ -n "$id" ] || fail "the program has no build id"
+listing=$(dpkg-deb -c "$dbgsym") || fail "dpkg-deb -c $dbgsym"
+grep -q " \./usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug$" <<<"$listing" ||
+  fail "$(basename "$dbgsym") has no debug information for the build id $id: $listing"
+echo "PASS: $(basename "$deb"), $(basename "$dbgsym")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The files the desktop reads, checked by the tools that read them: the menu
-# entry (desktop-file-validate), the AppStream metainfo (appstreamcli), the
+# entry (desktop-file-validate), the AppStream metainfo (appstreamcli), both
+# summing the game up in the package's own words, the
 # manual page (man, with groff's warnings), and the icons, decoded by
 # ImageMagick: each the 32 px icon scaled by nearest neighbour, with
 # transparent corners, and the window's XPM icon the same picture as the
@@ -13,8 +14,15 @@ trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-desktop-file-validate "$SOURCE_DIR/desktop/snowrace.desktop" || fail "desktop-file-validate"
+desktop-file-validate "$BUILD/desktop/snowrace.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$BUILD/desktop/$METAINFO" || fail "appstreamcli validate"
+# The summary of both is the first line of the package's description, with
+# a capital.
+synopsis=$(sed -n 's/^Description: //p' "$SOURCE_DIR/debian/control")
+summary=${synopsis^}
+[ -n "$synopsis" ] || fail "debian/control has no Description"
+grep -qxF "Comment=$summary" "$BUILD/desktop/snowrace.desktop" || fail "the menu entry's Comment is not \"$summary\""
+grep -qF "<summary>$summary</summary>" "$BUILD/desktop/$METAINFO" || fail "the metainfo's summary is not \"$summary\""
 
 # As lintian reads manual pages: any warning from man or groff is a fault.
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$BUILD/desktop/snowrace.6.gz" 2>&1 >/dev/null)

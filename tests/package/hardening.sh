@@ -1,36 +1,40 @@
 #!/usr/bin/env bash
-# The program in the package is the hardened build's, stripped as Debian's
-# packages are, and hardening-check passes on it as installed (unpacked from
-# the package). Two of its findings need not mean a missing flag, and
+# The program in the package is stripped as Debian's packages are, its
+# debug information is the one of the -dbgsym package (by its build id),
+# and hardening-check passes on it as installed (unpacked from the
+# package). Two of its findings need not mean a missing flag, and
 # each is let pass only where its cause is shown:
 # - "Fortify Source functions: no, only unprotected functions found" where
-#   the build's debug information names glibc's fortified headers (the
+#   the program's debug information names glibc's fortified headers (the
 #   calls' sizes are then either proven in bounds or unknowable, see
 #   debian/snowrace.lintian-overrides);
 # - "Control flow integrity: no" where the C library's start files carry no
 #   IBT and SHSTK property, so that the linker marks no program with them,
 #   and on ARM, whose marks hardening-check does not know: there the
 #   program carries arm64's BTI mark wherever the start files carry it.
-# The build's compiler switches (its debug information records them) hold
+# The compiler switches (the debug information records them) hold
 # the protections that leave no mark of their own and the game's
 # floating-point flags: those that dpkg-buildflags gives ARCH, with the
 # stack-clash and branch protections of later dpkg versions (no
 # -fcf-protection on ARM, which has none).
-# Usage: hardening.sh DEB HARDENED_PROGRAM ARCH
+# Usage: hardening.sh DEB DBGSYM_DEB ARCH
 set -uo pipefail
-DEB=$1 BUILT=$2 ARCH=$3
+DEB=$1 DBGSYM=$2 ARCH=$3
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/snowrace-hardening.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-[ -f "$BUILT" ] || { echo "FAIL: no hardened build at $BUILT: is dpkg-buildflags (dpkg-dev) installed?" >&2; exit 1; }
 command -v hardening-check >/dev/null || { echo "FAIL: hardening-check (devscripts) is not installed" >&2; exit 1; }
 dpkg-deb -x "$DEB" "$WORK/root" || { echo "FAIL: dpkg-deb -x $DEB" >&2; exit 1; }
+dpkg-deb -x "$DBGSYM" "$WORK/debug" || { echo "FAIL: dpkg-deb -x $DBGSYM" >&2; exit 1; }
 program=$WORK/root/usr/games/snowrace
 build_id() { readelf -n "$1" | sed -n 's/^ *Build ID: //p'; }
-[ -n "$(build_id "$program")" ] || fail "the installed program has no build id"
-[ "$(build_id "$program")" = "$(build_id "$BUILT")" ] || fail "the installed program is not $BUILT"
+id=$(build_id "$program")
+[ -n "$id" ] || { echo "FAIL: the installed program has no build id" >&2; exit 1; }
+BUILT=$WORK/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+[ -f "$BUILT" ] || { echo "FAIL: $(basename "$DBGSYM") has no debug file for the build id $id" >&2; exit 1; }
+[ "$(build_id "$BUILT")" = "$id" ] || fail "the debug file $BUILT is not of the installed program"
 
 sections=$(readelf -SW "$program" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
 for unwanted in .comment .note .symtab .debug_info; do

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The package is the same bytes whoever builds it, wherever: scripts/deb.sh
-# ARCH builds it again from a copy of the tree (the files git tracks or
-# would, without .git, so that the time comes from the copy's
-# cmake/commit_time.txt as a source tarball gives it: the time beside DEB,
-# which build_package.sh wrote) at another path, on
-# tmpfs where /dev/shm is writable, in a build folder of another name, with
-# another umask, time zone, locale and number of jobs; the result must equal
-# DEB byte for byte. What differs is shown by diffoscope.
-# Usage: reproducible.sh DEB SOURCE_DIR ARCH
+# The packages are the same bytes whoever builds them, wherever: the source
+# package of DEB's build (its upstream tarball, beside DEB) is unpacked at
+# another path, on tmpfs where /dev/shm is writable, in a folder whose name
+# holds a space, and its own scripts/debian.sh builds ARCH from that tarball
+# (a tree without .git, as the release's tarball gives it) into another
+# folder, with another umask, time zone, locale and number of jobs, and for
+# the machine's own architecture with the tests inside (DEB was built
+# without them: nocheck changes nothing in a package). The .dsc, the Debian
+# tarball, the package and its -dbgsym package must equal DEB's byte for
+# byte; what differs is shown by diffoscope.
+# Usage: reproducible.sh DEB ARCH
 set -uo pipefail
-DEB=$1 SOURCE_DIR=$2 ARCH=$3
+DEB=$1 ARCH=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 base=${TMPDIR:-/tmp}
@@ -17,29 +19,32 @@ base=${TMPDIR:-/tmp}
 WORK=$(mktemp -d "$base/snowrace-reproducible.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 [ -f "$DEB" ] || fail "no package $DEB"
+first=$(dirname "$(readlink -f "$DEB")")
+orig=$(ls "$first"/snowrace_*.orig.tar.gz 2>/dev/null | head -n 1)
+[ -n "$orig" ] || fail "no upstream tarball beside $DEB"
 
-epoch=$(cat "$(dirname "$DEB")/SOURCE_DATE_EPOCH") || fail "no SOURCE_DATE_EPOCH beside $DEB"
-mkdir -p "$WORK/copy-of-tree"
-# A tree without .git (an unpacked source tarball) is copied whole but for
-# the build folders it holds.
-if [ -e "$SOURCE_DIR/.git" ]; then
-  (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
-else
-  (cd "$SOURCE_DIR" && tar --exclude='./build*' -cf - .)
-fi | tar -xf - -C "$WORK/copy-of-tree" || fail "copying the tree"
-echo "$epoch" >"$WORK/copy-of-tree/cmake/commit_time.txt"
-
+mkdir -p "$WORK/a tree"
+tar -xzf "$orig" -C "$WORK/a tree" || fail "the upstream tarball $orig cannot be unpacked"
+tree=$(echo "$WORK/a tree"/snowrace-*)
+[ ! -e "$tree/.git" ] || fail "the upstream tarball holds a .git"
+native=$(dpkg --print-architecture)
 (
   umask 077
-  unset SOURCE_DATE_EPOCH
-  export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=1
-  bash "$WORK/copy-of-tree/scripts/deb.sh" "$ARCH" "$WORK/out" "$WORK/another-build"
-) >"$WORK/deb.log" 2>&1 || { cat "$WORK/deb.log" >&2; fail "scripts/deb.sh $ARCH in the copy"; }
+  export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
+  cd "$WORK"
+  bash "$tree/scripts/debian.sh" --tarball "$orig" --arch "$ARCH" --jobs 1 --no-autopkgtest --out "again out"
+) >"$WORK/debian.log" 2>&1 || { tail -n 40 "$WORK/debian.log" >&2; fail "scripts/debian.sh --arch $ARCH from the unpacked tarball"; }
+[ "$ARCH" != "$native" ] || grep -q 'dh_auto_test' "$WORK/again out/"*_"$ARCH".build ||
+  fail "the second $ARCH build ran no dh_auto_test"
 
-again=$WORK/out/$(basename "$(readlink -f "$DEB")")
-[ -f "$again" ] || fail "the copy's build made no $(basename "$again"): $(ls "$WORK/out")"
-if ! cmp "$DEB" "$again"; then
-  command -v diffoscope >/dev/null && diffoscope "$DEB" "$again" | head -n 80
-  fail "the package built again differs from $DEB"
-fi
-echo "PASS"
+version=$(dpkg-deb -f "$DEB" Version)
+for name in "snowrace_$version.dsc" "snowrace_$version.debian.tar.xz" "snowrace_${version}_$ARCH.deb" \
+  "snowrace-dbgsym_${version}_$ARCH.deb"; do
+  again=$WORK/again\ out/$name
+  [ -f "$again" ] || fail "the second build made no $name: $(ls "$WORK/again out")"
+  if ! cmp "$first/$name" "$again"; then
+    command -v diffoscope >/dev/null && diffoscope "$first/$name" "$again" | head -n 80
+    fail "$name built again differs from the first"
+  fi
+done
+echo "PASS: the .dsc, the Debian tarball, $(basename "$(readlink -f "$DEB")") and its -dbgsym package"

@@ -117,13 +117,18 @@ start_wine_game() {
 # as the Linux tests' faketime does, so that it plays the level of seed 1:
 # libfaketime, preloaded after what LD_PRELOAD holds, reaches Wine's clock.
 # The monotonic clock, on which Wine's waits and the game's timer run,
-# stays real.
+# stays real, and so do the times of files (NO_FAKE_STAT): the wineboot that
+# the first Wine process starts sets the prefix up again whenever wine.inf's
+# time differs from the one in the prefix's .update-timestamp, and with
+# wine.inf dated 1970 it did so at every such start and, having written that
+# date, at the next start on the real clock once more, its "wine: ..." lines
+# on that program's standard error.
 clock_at_second_1() {
   local lib
   lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1)
   [ -n "$lib" ] || fail "libfaketime is not installed"
   GAME_WRAPPER=(env TZ=UTC LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD }$lib"
-                FAKETIME='1970-01-01 00:00:01' FAKETIME_DONT_FAKE_MONOTONIC=1)
+                FAKETIME='1970-01-01 00:00:01' FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1)
 }
 
 # Waits at most $1 seconds until screenshot $2 is equal, pixel for pixel,

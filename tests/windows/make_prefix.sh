@@ -4,14 +4,29 @@
 # made without a display cannot set a full-screen mode later). It is made
 # under a scratch name and renamed into place when complete, so a failed or
 # cut start leaves nothing a later run takes as made.
+# A prefix made before is taken as made while a start would find nothing in
+# it to set up again: the Wine that made it and the update stamp that Wine
+# wrote then are written in its .complete. Any Wine start (its wineboot) sets
+# the prefix up again when wine.inf's time is not the one that stamp holds,
+# as after an upgrade of Wine or a start that read another time, and writes
+# its own "wine: ..." lines on that program's standard error in the middle
+# of a test; such a prefix is made again here instead.
 set -euo pipefail
 PREFIX=$1
-[ -f "$PREFIX/.complete" ] && exit 0
 die() { echo "make_prefix: $*" >&2; exit 1; }
 command -v wine > /dev/null || die "wine is missing: bash scripts/install-deps.sh --test installs it"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+made_with() {
+  echo "$(wine --version), update stamp $(tr -d '\n' < "$1/.update-timestamp")"
+}
+if [ -f "$PREFIX/.complete" ]; then
+  [ -f "$PREFIX/.update-timestamp" ] && [ "$(made_with "$PREFIX")" = "$(cat "$PREFIX/.complete")" ] && exit 0
+  echo "make_prefix: $PREFIX was made as '$(cat "$PREFIX/.complete")'" \
+    "and is now '$(made_with "$PREFIX" 2>/dev/null)': making it again"
+fi
 mkdir -p "$(dirname "$PREFIX")"
 scratch=$(mktemp -d "$PREFIX.partial.XXXXXX")
-export WINEPREFIX=$scratch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=$scratch
 xvfb_pid=
 finish() {
   timeout 30 wineserver -k 2>/dev/null || true
@@ -32,8 +47,9 @@ timeout 600 wine wineboot --init > "$scratch.log" 2>&1 || { cat "$scratch.log" >
 # wineboot returns before the last of its programs has ended.
 timeout 120 wineserver -w || die "Wine's first start did not settle within 120 s"
 [ -f "$scratch/system.reg" ] || die "Wine's first start made no registry"
+[ -s "$scratch/.update-timestamp" ] || die "Wine's first start wrote no update stamp"
 rm -f "$scratch.log"
-touch "$scratch/.complete"
+made_with "$scratch" > "$scratch/.complete"
 rm -rf "$PREFIX"
 mv "$scratch" "$PREFIX"
 echo "make_prefix: $PREFIX"

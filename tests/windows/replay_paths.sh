@@ -39,6 +39,12 @@ windows_name() { printf 'Z:%s' "$1" | tr / '\\'; }
 # shellcheck disable=SC2034
 W=$(windows_name "$AREA") L=$(windows_name "$LOGS")
 
+# The runner's own lines of its standard error, the file $1: without CR, and
+# without Wine's own lines on that stream ("wine: ...", as from the wineboot
+# that the first program of a session starts when it sets the prefix up
+# again).
+own_lines() { tr -d '\r' < "$1" | { grep -v '^wine: ' || true; }; }
+
 # The area's entries and the run folder's, by name.
 # shellcheck disable=SC2012 # the names are the test's own
 listing() { { ls -A "$AREA"; ls -A "$AREA/run" | sed 's|^|run/|'; } | sort; }
@@ -104,8 +110,9 @@ while IFS='|' read -r tag folder arguments status check; do
   error)
     [ -z "$new" ] || fail "$tag: new in the folder: $new"
     [ ! -s "$LOGS/$tag.out" ] || fail "$tag: standard output holds $(head -c 200 "$LOGS/$tag.out")"
-    message=$(tr -d '\r' < "$LOGS/$tag.err")
-    if [ "$(wc -l < "$LOGS/$tag.err")" -ne 1 ] || [ "${message#replay: }" = "$message" ] \
+    own_lines "$LOGS/$tag.err" > "$LOGS/$tag.own"
+    message=$(cat "$LOGS/$tag.own")
+    if [ "$(wc -l < "$LOGS/$tag.own")" -ne 1 ] || [ "${message#replay: }" = "$message" ] \
       || [[ $message != *"$*"* ]]; then
       fail "$tag: not one line with '$*': $message"
     fi ;;
@@ -131,7 +138,7 @@ kill -INT "$runner"
 got=0
 wait "$runner" || got=$?
 [ "$got" -eq $((0xC000013A & 0xFF)) ] || fail "ctrl_c: exit status $got: $(head -c 600 "$LOGS/ctrl_c.err")"
-[ "$(tr -d '\r' < "$LOGS/ctrl_c.err")" = "replay: stopped by SIGINT; $W\cframes is left as it was" ] \
+[ "$(own_lines "$LOGS/ctrl_c.err")" = "replay: stopped by SIGINT; $W\cframes is left as it was" ] \
   || fail "ctrl_c: the message is $(cat "$LOGS/ctrl_c.err")"
 new=$(comm -3 <(echo "$before") <(listing) | tr '\n' ' ')
 [ -z "$new" ] || fail "ctrl_c: the folder changed: $new"
