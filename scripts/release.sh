@@ -111,7 +111,7 @@ if [ -n "$(git status --porcelain --untracked-files=normal)" ]; then
     die "the checkout $top has uncommitted changes (see git status): commit or stash them, a release is made from a commit"
 fi
 bash scripts/install-deps.sh --release > /dev/null \
-    || die "installing the build's packages failed (scripts/install-deps.sh --release): a cross library or tool could not be fetched"
+    || die "installing the build's packages failed (scripts/install-deps.sh --release): a package could not be fetched"
 
 commit=$(git rev-parse --verify HEAD^{commit}) || die "the checkout has no commit"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
