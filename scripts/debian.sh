@@ -246,6 +246,11 @@ if ! $source_only; then
   fi
   exec 9>&-
 
+  # The packages' times are their changelog entry's, as dpkg-buildpackage
+  # sets them when the environment gives none (sbuild would pass the
+  # caller's on): so a rebuild of the .dsc anywhere, a distribution's
+  # included, gives the same bytes.
+  unset SOURCE_DATE_EPOCH
   for arch in "${arches[@]}"; do
     # The build's folder in the chroot is always the same, as Debian's
     # build daemons' is, so that the .buildinfo records the same path.
