@@ -21,6 +21,7 @@ command -v Xorg >/dev/null || fail "Xorg is not installed"
 command -v xvidtune >/dev/null || fail "xvidtune is not installed"
 command -v faketime >/dev/null || fail "faketime is not installed"
 command -v xfwm4 >/dev/null || fail "xfwm4 is not installed"
+command -v dbus-run-session >/dev/null || fail "dbus-run-session (dbus-daemon) is not installed"
 GAME_TIMEOUT=180
 WM_PID=
 
@@ -95,9 +96,12 @@ enter_to_quit 5
 expect_mode 5 1920x1080 "the desktop after a finished round"
 GAME_WRAPPER=()
 
-# xfwm4 with its compositor on, as on an Xfce desktop. Its settings come
-# from no session: the test's home holds none, so it runs on its defaults.
-xfwm4 --compositor=on --sm-client-disable >"$WORK/wm.log" 2>&1 &
+# xfwm4 with its compositor on, as on an Xfce desktop. It reads its
+# settings through the session bus (xfconf), which an Xfce session starts:
+# here a bus of its own (without one xfwm4 never takes the display); the
+# test's home holds no settings, so it runs on its defaults. Its output is
+# the compositor's log, which a failure shows.
+dbus-run-session -- xfwm4 --compositor=on --sm-client-disable >"$WORK/compositor.log" 2>&1 &
 WM_PID=$!
 wait_for 20 "xfwm4 managing the display" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 start_round_full_screen
@@ -105,8 +109,10 @@ walk_player2 walked
 quit_with_escape 10
 [ "$STATUS" = 0 ] || fail "under xfwm4: exit status $STATUS after Esc, expected 0"
 expect_mode 5 1920x1080 "the desktop after the game under xfwm4"
-kill -0 "$WM_PID" 2>/dev/null || fail "xfwm4 ended: $(tail -5 "$WORK/wm.log")"
-end_process "$WM_PID" 10
+kill -0 "$WM_PID" 2>/dev/null || fail "xfwm4 ended: $(tail -5 "$WORK/compositor.log")"
+# xfwm4 and its bus, below dbus-run-session.
+kill_tree "$WM_PID"
+wait "$WM_PID" 2>/dev/null
 WM_PID=
 [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message: $(cat "$XMESSAGE_LOG")"
 stop_server
