@@ -103,18 +103,7 @@ mkdir -p "$(dirname "$out")" || die "the folder $(dirname "$out") cannot be made
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 work=$(mktemp -d "$out.partial.XXXXXX") || die "no folder can be made beside $out"
 step_pid="" step_log="" finished=false
-# tree PID: PID and every process below it.
-tree() {
-  local pids=("$1") all i=0 pid parent
-  all=$(ps -e -o pid=,ppid=) || true
-  while [ $i -lt ${#pids[@]} ]; do
-    while read -r pid parent; do
-      [ "$parent" != "${pids[$i]}" ] || pids+=("$pid")
-    done <<<"$all"
-    i=$((i + 1))
-  done
-  echo "${pids[@]}"
-}
+. "$TREE/scripts/process_tree.sh"
 # end_step: asks the step's process group to end (sbuild and autopkgtest
 # then stop their build or test and remove their chroot) and, when it has
 # not ended within 60 s, kills it with every process below it, the
@@ -130,7 +119,7 @@ end_step() {
   done
   if kill -0 -- "-$step_pid" 2>/dev/null; then
     # shellcheck disable=SC2046 # the ids, one word each
-    kill -KILL $(tree "$step_pid") -- "-$step_pid" 2>/dev/null || true
+    kill -KILL $(process_tree "$step_pid") -- "-$step_pid" 2>/dev/null || true
     wait "$step_pid" 2>/dev/null || true
     chroot=$(sed -n 's|^Unpacking .* to \(/tmp/tmp\.sbuild\.[A-Za-z0-9_]*\)\.\.\.$|\1|p' "$step_log" 2>/dev/null | tail -n 1)
     if [ -n "$chroot" ] && [ -d "$chroot" ]; then

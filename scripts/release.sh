@@ -138,18 +138,7 @@ umask 022
 # release folder of a temporary name, an earlier release moved aside, and
 # the step that runs.
 run="" made_build_root="" partial="" earlier="" step_pid=""
-# tree PID: PID and every process below it.
-tree() {
-    local pids=("$1") all i=0 pid parent
-    all=$(ps -e -o pid=,ppid=) || true
-    while [ $i -lt ${#pids[@]} ]; do
-        while read -r pid parent; do
-            [ "$parent" != "${pids[$i]}" ] || pids+=("$pid")
-        done <<< "$all"
-        i=$((i + 1))
-    done
-    echo "${pids[@]}"
-}
+. "$script_dir/process_tree.sh"
 # end_step: ends what is left of the step's process group (the build's
 # make, compilers and scripts), asked with SIGTERM and, after 90 s (time
 # for scripts/debian.sh to end sbuild, which removes its chroot), forced,
@@ -162,7 +151,7 @@ end_step() {
     while kill -0 -- "-$step_pid" 2> /dev/null; do
         tries=$((tries + 1))
         # shellcheck disable=SC2046 # the ids, one word each
-        [ $tries -ne 900 ] || kill -KILL $(tree "$step_pid") -- "-$step_pid" 2> /dev/null || true
+        [ $tries -ne 900 ] || kill -KILL $(process_tree "$step_pid") -- "-$step_pid" 2> /dev/null || true
         [ $tries -lt 1000 ] || break
         sleep 0.1
     done
