@@ -105,21 +105,31 @@ work=$(mktemp -d "$out.partial.XXXXXX") || die "no folder can be made beside $ou
 step_pid="" step_log="" finished=false
 . "$TREE/scripts/process_tree.sh"
 # end_step: asks the step's process group to end (sbuild and autopkgtest
-# then stop their build or test and remove their chroot) and, when it has
-# not ended within 60 s, kills it with every process below it, the
-# chroot's included, which runs in sessions of its own, and removes the
-# chroot that sbuild's log names.
+# then stop their build or test and remove their chroot) and waits, 60 s at
+# most, until it and every process that was below it have ended (the
+# chroot's run in sessions of their own and may outlive sbuild for a
+# moment); what is left then is killed, and the chroot that sbuild's log
+# names is removed.
 end_step() {
   [ -n "$step_pid" ] || return 0
+  local below tries=0 chroot
+  below=$(process_tree "$step_pid")
   kill -TERM -- "-$step_pid" 2>/dev/null || true
-  local tries=0 chroot
-  while kill -0 -- "-$step_pid" 2>/dev/null && [ $tries -lt 600 ]; do
+  # any_alive PID...: whether one of them still runs.
+  any_alive() {
+    local pid
+    for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 0; done
+    return 1
+  }
+  # shellcheck disable=SC2086 # the ids, one word each
+  while { kill -0 -- "-$step_pid" 2>/dev/null || any_alive $below; } && [ $tries -lt 600 ]; do
     sleep 0.1
     tries=$((tries + 1))
   done
-  if kill -0 -- "-$step_pid" 2>/dev/null; then
-    # shellcheck disable=SC2046 # the ids, one word each
-    kill -KILL $(process_tree "$step_pid") -- "-$step_pid" 2>/dev/null || true
+  # shellcheck disable=SC2086
+  if kill -0 -- "-$step_pid" 2>/dev/null || any_alive $below; then
+    # shellcheck disable=SC2046,SC2086 # the ids, one word each
+    kill -KILL $(process_tree "$step_pid") $below -- "-$step_pid" 2>/dev/null || true
     wait "$step_pid" 2>/dev/null || true
     chroot=$(sed -n 's|^Unpacking .* to \(/tmp/tmp\.sbuild\.[A-Za-z0-9_]*\)\.\.\.$|\1|p' "$step_log" 2>/dev/null | tail -n 1)
     if [ -n "$chroot" ] && [ -d "$chroot" ]; then
